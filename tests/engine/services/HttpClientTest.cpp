@@ -1,0 +1,302 @@
+// HttpClient against a real HTTP server on 127.0.0.1 that the test runs on its own threads:
+// status and body on the engine thread, failures of every kind reported once, redirects
+// limited to http, and shutdown with requests in flight.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/net/HttpClient.h"
+#include "engine/thread/EngineThreadQueue.h"
+
+namespace ve {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A small HTTP/1.1 server: one thread accepts, one thread per connection answers by path.
+// It only listens on the loopback address and stops when destroyed.
+class LocalHttpServer {
+public:
+    LocalHttpServer() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        int yes = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = 0;
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+            ::listen(m_listener, 16) != 0) {
+            return;
+        }
+        socklen_t length = sizeof(address);
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_acceptor = std::thread([this] { acceptLoop(); });
+    }
+
+    ~LocalHttpServer() {
+        m_stop = true;
+        if (m_acceptor.joinable()) {
+            m_acceptor.join();
+        }
+        for (std::thread& connection : m_connections) {
+            connection.join();
+        }
+        ::close(m_listener);
+    }
+
+    int port() const { return m_port; }
+    std::string url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(m_port) + path;
+    }
+    // The header lines of the last request for `path`.
+    std::string requestFor(const std::string& path) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_requests[path];
+    }
+
+private:
+    void acceptLoop() {
+        while (!m_stop) {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 20) <= 0) {
+                continue;
+            }
+            int connection = ::accept(m_listener, nullptr, nullptr);
+            if (connection >= 0) {
+                m_connections.emplace_back([this, connection] { answer(connection); });
+            }
+        }
+    }
+
+    void answer(int connection) {
+        std::string request;
+        char buffer[2048];
+        auto deadline = std::chrono::steady_clock::now() + 5s;
+        while (request.find("\r\n\r\n") == std::string::npos && !m_stop &&
+               std::chrono::steady_clock::now() < deadline) {
+            pollfd readable{connection, POLLIN, 0};
+            if (::poll(&readable, 1, 20) <= 0) {
+                continue;
+            }
+            ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
+            if (got <= 0) {
+                break;
+            }
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+        std::size_t pathStart = request.find(' ') + 1;
+        std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests[path] = request;
+        }
+
+        std::string status = "200 OK";
+        std::string body;
+        std::string extra;
+        if (path == "/catalogue.json") {
+            body = "{\"RATE\": 10}";
+        } else if (path == "/picture") {
+            for (int i = 0; i < 256; ++i) {
+                body.push_back(static_cast<char>(i));
+            }
+        } else if (path == "/missing") {
+            status = "404 Not Found";
+            body = "no such page";
+        } else if (path == "/moved") {
+            status = "302 Found";
+            extra = "Location: /picture\r\n";
+        } else if (path == "/moved-to-file") {
+            status = "302 Found";
+            extra = "Location: file:///etc/hostname\r\n";
+        } else if (path == "/hang-up") {
+            ::close(connection);
+            return;
+        } else if (path == "/slow") {
+            while (!m_stop) {  // answers only when the server stops
+                std::this_thread::sleep_for(10ms);
+            }
+            body = "late";
+        } else {
+            status = "400 Bad Request";
+        }
+        std::string reply = "HTTP/1.1 " + status + "\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
+                            "\r\n" + body;
+        ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::shutdown(connection, SHUT_WR);
+        ::close(connection);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop{false};
+    std::thread m_acceptor;
+    std::vector<std::thread> m_connections;  // only touched by the acceptor, then joined
+    std::mutex m_mutex;
+    std::map<std::string, std::string> m_requests;
+};
+
+// What a callback saw, and on which thread it ran.
+struct Delivery {
+    HttpResponse response;
+    std::thread::id thread;
+};
+
+// Drains the engine queue on this thread until `count` callbacks arrived or 10 s passed.
+void pumpUntil(const std::vector<Delivery>& deliveries, std::size_t count) {
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (deliveries.size() < count && std::chrono::steady_clock::now() < deadline) {
+        EngineThreadQueue::instance().drain();
+        std::this_thread::sleep_for(1ms);
+    }
+}
+
+HttpCallback recordInto(std::vector<Delivery>& deliveries) {
+    return [&deliveries](const HttpResponse& response) {
+        deliveries.push_back({response, std::this_thread::get_id()});
+    };
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EngineThreadQueue::instance().clear();
+        ASSERT_NE(m_server.port(), 0);
+    }
+    LocalHttpServer m_server;
+};
+
+TEST_F(HttpClientTest, DeliversStatusAndBodyOnTheEngineThreadInRequestOrder) {
+    HttpClient client;
+    std::vector<Delivery> deliveries;
+    HttpRequest catalogue;
+    catalogue.url = m_server.url("/catalogue.json");
+    catalogue.tag = "catalogue";
+    catalogue.headers = {"X-Velmstone-Test: yes"};
+    client.send(catalogue, recordInto(deliveries));
+    client.get(m_server.url("/picture"), recordInto(deliveries));
+    client.get(m_server.url("/missing"), recordInto(deliveries));
+    client.get(m_server.url("/moved"), recordInto(deliveries));
+
+    // Nothing is delivered behind the engine thread's back: only a drain runs callbacks.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (EngineThreadQueue::instance().pendingCount() == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(deliveries.empty());
+
+    pumpUntil(deliveries, 4);
+    ASSERT_EQ(deliveries.size(), 4u);
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_EQ(delivery.thread, std::this_thread::get_id());
+        EXPECT_TRUE(delivery.response.succeeded) << delivery.response.error;
+    }
+    const HttpResponse& json = deliveries[0].response;
+    EXPECT_EQ(json.statusCode, 200);
+    EXPECT_EQ(json.bodyText(), "{\"RATE\": 10}");
+    EXPECT_EQ(json.tag, "catalogue");
+    EXPECT_NE(m_server.requestFor("/catalogue.json").find("X-Velmstone-Test: yes"),
+              std::string::npos);
+
+    const HttpResponse& picture = deliveries[1].response;
+    ASSERT_EQ(picture.body.size(), 256u);  // binary bodies arrive whole, NUL bytes included
+    for (int i = 0; i < 256; ++i) {
+        ASSERT_EQ(picture.body[i], i);
+    }
+
+    // A 404 is a response: it succeeds with its status, for the caller to judge.
+    EXPECT_EQ(deliveries[2].response.statusCode, 404);
+    EXPECT_EQ(deliveries[2].response.bodyText(), "no such page");
+    // Redirects are followed.
+    EXPECT_EQ(deliveries[3].response.statusCode, 200);
+    EXPECT_EQ(deliveries[3].response.body, picture.body);
+}
+
+TEST_F(HttpClientTest, FailuresAreReportedOnceEach) {
+    // A port that nothing listens on: bind one, then close it.
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    std::string closedPort = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/";
+    ::close(probe);
+
+    struct Case {
+        const char* name;
+        std::string url;
+        long timeoutMs;
+    };
+    const Case cases[] = {
+        {"connection refused", closedPort, 5000},
+        {"not an address", "this is not a url", 5000},
+        {"empty address", "", 5000},
+        {"local file", "file:///etc/hostname", 5000},
+        {"redirect to a local file", m_server.url("/moved-to-file"), 5000},
+        {"server hangs up", m_server.url("/hang-up"), 5000},
+        {"timeout", m_server.url("/slow"), 300},
+    };
+    HttpClient client;
+    std::vector<Delivery> deliveries;
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = c.url;
+        request.tag = c.name;
+        request.timeoutMs = c.timeoutMs;
+        client.send(request, recordInto(deliveries));
+    }
+    pumpUntil(deliveries, std::size(cases));
+    std::this_thread::sleep_for(50ms);
+    EngineThreadQueue::instance().drain();
+    ASSERT_EQ(deliveries.size(), std::size(cases));  // exactly one callback per request
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const HttpResponse& response = deliveries[i].response;
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(response.tag, cases[i].name);
+        EXPECT_FALSE(response.succeeded);
+        EXPECT_EQ(response.statusCode, 0);
+        EXPECT_TRUE(response.body.empty());
+        EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST_F(HttpClientTest, ShutdownAbortsTheTransferAndFailsWhatIsLeft) {
+    auto client = std::make_unique<HttpClient>();
+    std::vector<Delivery> deliveries;
+    HttpRequest slow;
+    slow.url = m_server.url("/slow");
+    slow.timeoutMs = 60000;
+    client->send(slow, recordInto(deliveries));
+    client->get(m_server.url("/catalogue.json"), recordInto(deliveries));
+    // Let the slow transfer start before shutting down under it.
+    auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (m_server.requestFor("/slow").empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(1ms);
+    }
+    client->shutdown();
+    client->get(m_server.url("/catalogue.json"), recordInto(deliveries));
+    pumpUntil(deliveries, 3);
+    ASSERT_EQ(deliveries.size(), 3u);
+    for (const Delivery& delivery : deliveries) {
+        EXPECT_FALSE(delivery.response.succeeded);
+    }
+    client.reset();  // destroying a shut-down client is fine
+}
+
+}  // namespace
+}  // namespace ve
