@@ -134,41 +134,54 @@ TEST_F(SettingsStoreTest, KeysThatLookLikeSqlAreJustKeys) {
     EXPECT_EQ(rowsSeenFromOutside().size(), std::size(keys));
 }
 
-TEST_F(SettingsStoreTest, AWrittenValueSurvivesTheProcessBeingKilled) {
+TEST_F(SettingsStoreTest, EveryWrittenValueSurvivesTheProcessBeingKilledMidStream) {
     store().close();  // the child opens its own connection; none is carried across fork
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
     pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        ::close(acks[0]);
         SettingsStore& s = SettingsStore::getInstance();
         if (!s.open(m_dir.path())) {
             _exit(2);
         }
-        for (int stage = 0; stage < 200; ++stage) {
-            s.setIntegerForKey("SVDT_SSSPL0S" + std::to_string(stage), stage % 4);
-        }
         s.setStringForKey("GDPR_COUNTRY", "DE");
-        s.setBoolForKey("agree", true);
         if (!s.flush()) {
             _exit(3);
         }
-        s.setIntegerForKey("plcnt", 7);  // after the flush: every setter commits by itself
-        raise(SIGKILL);  // no close, no destructors, no exit handlers
-        _exit(4);
+        // Keep writing until killed; after each setter returns, tell the parent.
+        for (int i = 0; i < 1000000; ++i) {
+            s.setIntegerForKey("SVDT_SSMPL1S" + std::to_string(i), i);
+            if (::write(acks[1], &i, sizeof(i)) != sizeof(i)) {
+                _exit(4);
+            }
+        }
+        _exit(5);
     }
+    ::close(acks[1]);
+    int acknowledged = -1;
+    int next = 0;
+    while (acknowledged < 300 && ::read(acks[0], &next, sizeof(next)) == sizeof(next)) {
+        acknowledged = next;
+    }
+    ::kill(child, SIGKILL);  // somewhere in the middle of a write, with no close or exit
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "child exit code " << WEXITSTATUS(status);
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+    while (::read(acks[0], &next, sizeof(next)) == sizeof(next)) {
+        acknowledged = next;  // writes the child finished just before it died
+    }
+    ::close(acks[0]);
+    ASSERT_GE(acknowledged, 300);
 
     ASSERT_TRUE(store().open(m_dir.path()));
-    EXPECT_TRUE(store().getBoolForKey("agree", false));
     EXPECT_EQ(store().getStringForKey("GDPR_COUNTRY", ""), "DE");
-    EXPECT_EQ(store().getIntegerForKey("plcnt", 0), 7);
-    int stars = 0;
-    for (int stage = 0; stage < 200; ++stage) {
-        stars += store().getIntegerForKey("SVDT_SSSPL0S" + std::to_string(stage), -100);
+    int missing = 0;
+    for (int i = 0; i <= acknowledged; ++i) {
+        missing += store().getIntegerForKey("SVDT_SSMPL1S" + std::to_string(i), -1) == i ? 0 : 1;
     }
-    EXPECT_EQ(stars, 50 * (0 + 1 + 2 + 3));
+    EXPECT_EQ(missing, 0) << "of " << acknowledged + 1 << " acknowledged writes";
 }
 
 TEST_F(SettingsStoreTest, ADamagedDatabaseFileIsLeftAloneAndTheStoreKeepsWorking) {
