@@ -1,7 +1,8 @@
-// The table of positions reached during one search try, with the smallest depth each was
-// reached at. Positions are keyed by a compact 48-bit code (the moving coordinate of every
-// block, three bits each), which identifies a position uniquely within one search because a
-// block's other coordinate never changes. Open addressing keeps lookups to a probe or two.
+// A table of positions with one small number each (the search's smallest depth reached, or a
+// distance). Positions are keyed by a compact 48-bit code (the moving coordinate of every
+// block, three bits each), which identifies a position uniquely within one stage because a
+// block's other coordinate never changes. Open addressing over one 64-bit word per entry keeps
+// lookups to a probe or two.
 #pragma once
 
 #include <cstddef>
@@ -10,55 +11,51 @@
 
 class SeenTable {
  public:
+  static constexpr int16_t kAbsent = 0x7FFF;
+
   SeenTable() { clear(); }
 
   void clear() {
-    m_slots.assign(kInitialCapacity, Slot{});
+    m_slots.assign(kInitialCapacity, 0);
     m_mask = kInitialCapacity - 1;
     m_size = 0;
   }
   size_t size() const { return m_size; }
 
-  // The entry for `code`, inserted with `kAbsent` when missing.
-  int16_t& at(uint64_t code) {
-    if ((m_size + 1) * 2 > m_slots.size()) grow();
-    Slot* slot = find(code);
-    if (slot->key == 0) {
-      slot->key = code | kUsed;
-      slot->depth = kAbsent;
-      ++m_size;
-    }
-    return slot->depth;
+  // The value stored for `code`, or kAbsent.
+  int16_t get(uint64_t code) const {
+    const uint64_t slot = m_slots[slotOf(code)];
+    return slot == 0 ? kAbsent : static_cast<int16_t>(slot & 0xFFFF);
   }
 
-  static constexpr int16_t kAbsent = 0x7FFF;
+  void set(uint64_t code, int16_t value) {
+    if ((m_size + 1) * 2 > m_slots.size()) grow();
+    uint64_t& slot = m_slots[slotOf(code)];
+    if (slot == 0) ++m_size;
+    slot = ((code + 1) << 16) | static_cast<uint16_t>(value);
+  }
 
  private:
-  struct Slot {
-    uint64_t key = 0;  // code | kUsed, or 0 for a free slot
-    int16_t depth = kAbsent;
-  };
-  static constexpr uint64_t kUsed = 1ull << 63;
   static constexpr size_t kInitialCapacity = 1 << 12;
 
-  Slot* find(uint64_t code) {
-    const uint64_t key = code | kUsed;
-    size_t i = static_cast<size_t>((code * 0x9E3779B97F4A7C15ull) >> 20) & m_mask;
-    while (m_slots[i].key != 0 && m_slots[i].key != key) i = (i + 1) & m_mask;
-    return &m_slots[i];
+  size_t slotOf(uint64_t code) const {
+    const uint64_t tag = code + 1;
+    size_t i = static_cast<size_t>((code * 0x9E3779B97F4A7C15ull) >> 24) & m_mask;
+    while (m_slots[i] != 0 && (m_slots[i] >> 16) != tag) i = (i + 1) & m_mask;
+    return i;
   }
 
   void grow() {
-    std::vector<Slot> old;
+    std::vector<uint64_t> old;
     old.swap(m_slots);
-    m_slots.assign(old.size() * 2, Slot{});
+    m_slots.assign(old.size() * 2, 0);
     m_mask = m_slots.size() - 1;
-    for (const Slot& s : old) {
-      if (s.key != 0) *find(s.key & ~kUsed) = s;
+    for (uint64_t slot : old) {
+      if (slot != 0) m_slots[slotOf((slot >> 16) - 1)] = slot;
     }
   }
 
-  std::vector<Slot> m_slots;
+  std::vector<uint64_t> m_slots;  // ((code + 1) << 16) | value, 0 for a free slot
   size_t m_mask = 0;
   size_t m_size = 0;
 };

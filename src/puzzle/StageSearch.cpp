@@ -4,6 +4,14 @@
 // reached before at the same or a lower depth is not searched again, and the lower bound prunes
 // branches that cannot beat the best solution found so far. The first shortest solution met in
 // this order is the one kept.
+//
+// Which solution that is does not depend on how sharp the lower bound is or on the first depth
+// bound, as long as the bound never overestimates and the depth bound exceeds the optimum: a
+// prefix of the first shortest solution can only be cut off by a position reached before at
+// the same depth, and that earlier route would make an even earlier shortest solution. So the
+// search first measures the optimum breadth-first (PositionLevels) and then runs the same
+// depth-first search with a depth bound one above it and the exact bound from those levels,
+// which leads it straight down the solution it would otherwise find after a long detour.
 #include <cstring>
 
 #include "puzzle/StageSolver.h"
@@ -89,9 +97,8 @@ BoardProfile StageSolver::profileFromCode(uint64_t code) const {
 }
 
 bool StageSolver::SeenCurrentProfileAtLowerDepth(int depth) {
-  int16_t& seenDepth = seenProfiles.at(m_code);
-  if (seenDepth <= depth) return true;
-  seenDepth = static_cast<int16_t>(depth);
+  if (seenProfiles.get(m_code) <= depth) return true;
+  seenProfiles.set(m_code, static_cast<int16_t>(depth));
   m_path[depth] = m_code;
   return false;
 }
@@ -105,6 +112,7 @@ void StageSolver::recordSolution(int depth) {
 void StageSolver::FindShortestSolution(int depth, int lastBlock) {
   if (depth >= depthLimit) return;
   if (depth + MinMovedToCompletion() >= depthLimit) return;
+  if (depth + m_levels.lowerBound(m_code) >= depthLimit) return;
   if (grid[redRow][cols] == 'a') {
     depthLimit = depth;
     recordSolution(depth);
@@ -196,20 +204,23 @@ void StageSolver::ComputeMinMoves() {
     if (pieces[i].length < 2 || pieces[i].length > 3) return;
   }
 
-  // Each try starts from the position the search was called in, so that the board and the
-  // block records always describe the same position.
+  // The search starts from the position it was called in, so that the board and the block
+  // records always describe the same position.
   char start[kGridSize][kGridSize];
   std::memcpy(start, grid, sizeof grid);
-  for (int attempt = 0; attempt < kSearchTries; ++attempt) {
+  m_code = searchCode();
+  constexpr int kLongestSearch = kSearchStep * kSearchTries;
+  const int best = m_levels.build(pieces, pieceCount, rows, cols, redRow, m_code, kLongestSearch - 1);
+  if (best < 0) {
+    depthLimit = kLongestSearch;  // every bound was tried
+  } else {
     std::memcpy(grid, start, sizeof grid);
     seenProfiles.clear();
-    solutionPath.clear();
     history.clear();
-    depthLimit += kSearchStep;
-    m_code = searchCode();
+    depthLimit = best + 1;
     FindShortestSolution(0, -1);
-    if (!solutionPath.empty()) break;
   }
+  m_levels.clear();
 }
 
 void StageSolver::Solve() {

@@ -1,14 +1,16 @@
 // The board of the stage being played and its optimal solver. The board is a bordered 9 x 9
 // character grid ("_" border, "." empty, "a".."p" blocks, "a" the red block) with one record
 // per block and an undo history of positions. The solver is a depth-first branch-and-bound
-// search with a table of reached positions, a lower bound on the moves left, a fixed block
-// order and a depth bound raised in steps of 50 moves; it always leaves the board as it found it.
+// search with a table of reached positions, a lower bound on the moves left and a fixed block
+// order, which keeps the first shortest solution it meets (within 300 moves); it always leaves
+// the board as it found it.
 #pragma once
 
 #include <cstdint>
 #include <map>
 
 #include "puzzle/BoardProfile.h"
+#include "puzzle/PositionLevels.h"
 #include "puzzle/SeenTable.h"
 #include "puzzle/StageData.h"
 
@@ -109,4 +111,5 @@ class StageSolver {
   // The path being explored, as compact codes by depth.
   uint64_t m_path[kSearchStep * kSearchTries + 1] = {};
   uint64_t m_code = 0;  // compact code of the current position, kept up to date by the search
+  PositionLevels m_levels;  // exact lower bounds for the running search; empty otherwise
 };

@@ -25,7 +25,7 @@ protected:
         files.setSearchPaths(m_savedPaths);
     }
 
-    test::TempDir m_root;
+    services_test::TempDir m_root;
     std::string m_savedRoot;
     std::vector<std::string> m_savedPaths;
 };
@@ -70,7 +70,7 @@ TEST_F(FileUtilsTest, MissingFilesAndFoldersAreNotFound) {
 
 TEST_F(FileUtilsTest, AbsoluteNamesAreUsedAsTheyAre) {
     FileUtils& files = FileUtils::getInstance();
-    test::TempDir elsewhere;
+    services_test::TempDir elsewhere;
     std::string full = elsewhere.write("pic.png", std::string("\x89PNG\0\1", 6));
     EXPECT_EQ(files.fullPathForFilename(full), full);
     EXPECT_EQ(files.getDataFromFile(full).size(), 6u);  // binary data kept whole, NUL included
@@ -99,7 +99,7 @@ TEST_F(FileUtilsTest, ReadsPropertyListDictionaries) {
 
 TEST_F(FileUtilsTest, WritableDirectoryWritesReplaceFilesWholeAndRemove) {
     FileUtils& files = FileUtils::getInstance();
-    test::TempDir data;
+    services_test::TempDir data;
     files.setWritablePath(data.path() + "nested/save");  // created, stored with '/'
     std::string dir = files.getWritablePath();
     ASSERT_EQ(dir, data.path() + "nested/save/");

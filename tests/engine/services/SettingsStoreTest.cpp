@@ -49,7 +49,7 @@ protected:
         return rows;
     }
 
-    test::TempDir m_dir;
+    services_test::TempDir m_dir;
 };
 
 TEST_F(SettingsStoreTest, AFreshStoreAnswersWithTheDefaults) {

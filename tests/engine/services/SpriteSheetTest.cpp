@@ -23,7 +23,7 @@ const char* kMetadata =
     "<key>size</key><string>{256,128}</string></dict>";
 
 TEST(SpriteSheetTest, ReadsFramesAndResolvesTheTextureBesideThePlist) {
-    test::TempDir dir;
+    services_test::TempDir dir;
     std::string frames =
         frameEntry("stage.png",
                    "<key>frame</key><string>{{2,4},{90,100}}</string>"
@@ -62,7 +62,7 @@ TEST(SpriteSheetTest, ReadsFramesAndResolvesTheTextureBesideThePlist) {
 }
 
 TEST(SpriteSheetTest, FramesWithUnreadableRectanglesAreLeftOut) {
-    test::TempDir dir;
+    services_test::TempDir dir;
     std::string frames = frameEntry("good.png", "<key>frame</key><string>{{0,0},{4,4}}</string>") +
                          frameEntry("three.png", "<key>frame</key><string>{{0,0},{4}}</string>") +
                          frameEntry("words.png", "<key>frame</key><string>big</string>") +
@@ -78,7 +78,7 @@ TEST(SpriteSheetTest, FramesWithUnreadableRectanglesAreLeftOut) {
 }
 
 TEST(SpriteSheetTest, SheetsWithoutFramesAreRefused) {
-    test::TempDir dir;
+    services_test::TempDir dir;
     const std::string missing = dir.path() + "missing.plist";
     const std::string noFrames = dir.write("a.plist", "<plist><dict>" + std::string(kMetadata) + "</dict></plist>");
     const std::string notXml = dir.write("b.plist", "{{0,0},{1,1}}");

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-namespace ve::test {
+namespace ve::services_test {
 
 class TempDir {
 public:
@@ -38,4 +38,4 @@ private:
     std::string m_path;
 };
 
-}  // namespace ve::test
+}  // namespace ve::services_test
