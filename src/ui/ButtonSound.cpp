@@ -1,0 +1,4 @@
+// Button click sound.
+#include "ui/ButtonSound.h"
+
+void playButtonClickSound() {}
