@@ -208,6 +208,7 @@ void Director::mainLoop(float dt)
     processInput();
     if (m_animating && !m_endRequested) {
         m_deltaTime = dt;
+        m_totalTime += dt;
         if (!m_paused) {
             m_actionManager->update(dt);
             m_scheduler->update(dt);

@@ -91,6 +91,9 @@ public:
 
     float getDeltaTime() const { return m_deltaTime; }
     unsigned getTotalFrames() const { return m_totalFrames; }
+    // Seconds of frame time since the director started (the sum of every drawn frame's dt,
+    // also while paused): the clock of touch timing and fades that run outside the scheduler.
+    double getTotalTime() const { return m_totalTime; }
     // The commands of the last drawn frame (what the backend was given).
     const DrawList& getLastDrawList() const { return m_drawList; }
 
@@ -134,6 +137,7 @@ private:
     bool m_nextDeltaZero = true;
     float m_deltaTime = 0.0f;
     unsigned m_totalFrames = 0;
+    double m_totalTime = 0.0;
     std::chrono::steady_clock::time_point m_lastFrameTime;
     DrawList m_drawList;
 };

@@ -1,0 +1,325 @@
+// SdlBackend: window and renderer set-up (with the offscreen fallback), textures, the frame
+// target, and the event pump.
+#include "engine/backend/sdl/SdlBackend.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "engine/backend/sdl/SdlDrawListRenderer.h"
+#include "engine/backend/sdl/SdlFontLibrary.h"
+#include "engine/backend/sdl/SdlInputTranslator.h"
+
+namespace ve {
+
+namespace {
+
+constexpr const char* kOffscreenDriver = "offscreen";
+
+bool onOffscreenDriver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && SDL_strcmp(driver, kOffscreenDriver) == 0;
+}
+
+}  // namespace
+
+SdlBackend::SdlBackend(const SdlBackendOptions& options)
+    : m_verbose(options.verbose),
+      m_drawing(std::make_unique<SdlDrawListRenderer>()),
+      m_input(std::make_unique<SdlInputTranslator>())
+{
+    if (options.headless) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);
+    }
+    // The game sleeps between frames itself; a screensaver should still be allowed.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (!m_videoStarted && !options.headless) {
+        logFailure("no display, running offscreen");
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, kOffscreenDriver);
+        m_videoStarted = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    if (!m_videoStarted) {
+        logFailure("cannot start SDL video");
+        return;
+    }
+    m_headless = onOffscreenDriver();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP | IMG_INIT_JPG);
+    m_fonts = std::make_unique<SdlFontLibrary>(m_verbose);
+    if (!createWindowAndRenderer()) {
+        logFailure("cannot create a window and renderer");
+    }
+}
+
+SdlBackend::~SdlBackend()
+{
+    for (auto& entry : m_textures) {
+        SDL_DestroyTexture(entry.second.texture);
+    }
+    m_textures.clear();
+    m_fonts.reset();
+    if (m_frameTarget) {
+        SDL_DestroyTexture(m_frameTarget);
+    }
+    if (m_renderer) {
+        SDL_DestroyRenderer(m_renderer);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+    if (m_videoStarted) {
+        IMG_Quit();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void SdlBackend::logFailure(const char* what) const
+{
+    if (m_verbose) {
+        std::fprintf(stderr, "velmstone: %s: %s\n", what, SDL_GetError());
+    }
+}
+
+bool SdlBackend::createWindowAndRenderer()
+{
+    // Hidden until the frame is opened, so textures can be made before there is a frame.
+    m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, m_frameWidth, m_frameHeight,
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!m_window) {
+        return false;
+    }
+    if (!m_headless) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!m_renderer) {
+        m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    }
+    if (!m_renderer) {
+        return false;
+    }
+    if (m_verbose) {
+        std::fprintf(stderr, "velmstone: video driver %s, renderer %s\n", SDL_GetCurrentVideoDriver(),
+                     rendererName().c_str());
+    }
+    return true;
+}
+
+std::string SdlBackend::rendererName() const
+{
+    SDL_RendererInfo info;
+    if (!m_renderer || SDL_GetRendererInfo(m_renderer, &info) != 0) {
+        return {};
+    }
+    return info.name ? info.name : "";
+}
+
+bool SdlBackend::openFrame(const std::string& title, int width, int height)
+{
+    if (!m_window) {
+        return false;
+    }
+    SDL_SetWindowTitle(m_window, title.c_str());
+    setFrameSize(width, height);
+    SDL_ShowWindow(m_window);
+    return m_renderer != nullptr;
+}
+
+void SdlBackend::setFrameSize(int width, int height)
+{
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    m_frameWidth = width;
+    m_frameHeight = height;
+    if (m_window) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+        if (windowWidth != width || windowHeight != height) {
+            SDL_SetWindowSize(m_window, width, height);
+        }
+    }
+    ensureFrameTarget();
+}
+
+void SdlBackend::ensureFrameTarget()
+{
+    if (!m_renderer || (m_frameTarget && m_targetWidth == m_frameWidth && m_targetHeight == m_frameHeight)) {
+        return;
+    }
+    if (m_frameTarget) {
+        SDL_DestroyTexture(m_frameTarget);
+    }
+    m_frameTarget = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, m_frameWidth,
+                                      m_frameHeight);
+    m_targetWidth = m_frameTarget ? m_frameWidth : 0;
+    m_targetHeight = m_frameTarget ? m_frameHeight : 0;
+    if (!m_frameTarget) {
+        logFailure("cannot create the frame texture");
+    }
+}
+
+TextureInfo SdlBackend::adoptTexture(SDL_Texture* texture, int width, int height)
+{
+    if (!texture) {
+        return {};
+    }
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    const TextureHandle handle = m_nextHandle++;
+    m_textures[handle] = SdlTextureEntry{texture, width, height};
+    return TextureInfo{handle, width, height};
+}
+
+TextureInfo SdlBackend::loadTexture(const std::vector<uint8_t>& encoded)
+{
+    if (!m_renderer || encoded.empty()) {
+        return {};
+    }
+    SDL_RWops* stream = SDL_RWFromConstMem(encoded.data(), static_cast<int>(encoded.size()));
+    SDL_Surface* decoded = stream ? IMG_Load_RW(stream, 1) : nullptr;
+    if (!decoded) {
+        logFailure("cannot decode an image");
+        return {};
+    }
+    // One pixel format for every texture keeps alpha straight and blits on the fast path.
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(decoded);
+    if (!converted) {
+        return {};
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, converted);
+    const int width = converted->w;
+    const int height = converted->h;
+    SDL_FreeSurface(converted);
+    return adoptTexture(texture, width, height);
+}
+
+TextureInfo SdlBackend::createTexture(int width, int height, const std::vector<uint8_t>& rgba)
+{
+    if (!m_renderer || width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        return {};
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!texture) {
+        logFailure("cannot create a texture");
+        return {};
+    }
+    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
+    return adoptTexture(texture, width, height);
+}
+
+void SdlBackend::releaseTexture(TextureHandle texture)
+{
+    auto it = m_textures.find(texture);
+    if (it != m_textures.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        m_textures.erase(it);
+    }
+}
+
+FontMetrics SdlBackend::getFontMetrics(const FontSpec& font)
+{
+    if (!m_fonts) {
+        return FontMetrics{font.size * 1.2f, font.size, font.size * 0.2f};
+    }
+    return m_fonts->metrics(font);
+}
+
+float SdlBackend::measureTextWidth(const FontSpec& font, const std::string& line)
+{
+    return m_fonts ? m_fonts->measure(font, line) : 0.0f;
+}
+
+TextureInfo SdlBackend::renderText(const TextRenderRequest& request)
+{
+    std::vector<uint8_t> rgba;
+    if (!m_fonts || !m_fonts->render(request, rgba)) {
+        return {};
+    }
+    return createTexture(request.boxWidth, request.boxHeight, rgba);
+}
+
+void SdlBackend::pollEvents(std::vector<InputEvent>& out)
+{
+    if (!m_videoStarted) {
+        return;
+    }
+    if (m_window) {
+        int windowWidth = 0;
+        int windowHeight = 0;
+        SDL_GetWindowSize(m_window, &windowWidth, &windowHeight);
+        if (windowWidth > 0 && windowHeight > 0) {
+            m_input->setWindowToFrameScale(static_cast<float>(m_frameWidth) / static_cast<float>(windowWidth),
+                                           static_cast<float>(m_frameHeight) / static_cast<float>(windowHeight));
+        }
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        m_input->translate(event, out);
+    }
+    out.insert(out.end(), m_simulated.begin(), m_simulated.end());
+    m_simulated.clear();
+}
+
+void SdlBackend::simulateInput(const InputEvent& event)
+{
+    if (!m_videoStarted) {
+        return;
+    }
+    std::optional<SDL_Event> sdlEvent = m_input->toSdlEvent(event, m_window ? SDL_GetWindowID(m_window) : 0);
+    if (sdlEvent) {
+        SDL_PushEvent(&*sdlEvent);
+    } else {
+        m_simulated.push_back(event);
+    }
+}
+
+void SdlBackend::drawFrame(const DrawList& list)
+{
+    ensureFrameTarget();
+    if (!m_frameTarget) {
+        return;
+    }
+    SDL_SetRenderTarget(m_renderer, m_frameTarget);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    m_drawing->render(m_renderer, list, m_textures, m_targetWidth, m_targetHeight);
+    SDL_SetRenderTarget(m_renderer, nullptr);
+}
+
+void SdlBackend::present()
+{
+    if (!m_frameTarget) {
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    // While a window resize is pending the frame is stretched over the window as it is.
+    SDL_RenderCopy(m_renderer, m_frameTarget, nullptr, nullptr);
+    SDL_RenderPresent(m_renderer);
+}
+
+bool SdlBackend::readPixels(int& width, int& height, std::vector<uint8_t>& rgba)
+{
+    if (!m_frameTarget) {
+        return false;
+    }
+    width = m_targetWidth;
+    height = m_targetHeight;
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    SDL_SetRenderTarget(m_renderer, m_frameTarget);
+    const bool ok = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+    SDL_SetRenderTarget(m_renderer, nullptr);
+    if (!ok) {
+        logFailure("cannot read the frame back");
+    }
+    return ok;
+}
+
+}  // namespace ve

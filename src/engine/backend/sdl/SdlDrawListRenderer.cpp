@@ -1,0 +1,150 @@
+// SdlDrawListRenderer: corner mapping, texture coordinates of flipped and sheet-rotated
+// regions, batching by texture and the clip stack.
+#include "engine/backend/sdl/SdlDrawListRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/backend/DrawList.h"
+
+namespace ve {
+
+namespace {
+
+// A clip rectangle in frame pixels, rounded to whole pixels (edges at the nearest pixel
+// boundary, so two clips that share an edge do not overlap).
+SDL_Rect toPixelRect(const Rect& r)
+{
+    const int x0 = static_cast<int>(std::lround(r.getMinX()));
+    const int y0 = static_cast<int>(std::lround(r.getMinY()));
+    const int x1 = static_cast<int>(std::lround(r.getMaxX()));
+    const int y1 = static_cast<int>(std::lround(r.getMaxY()));
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    const int x0 = std::max(a.x, b.x);
+    const int y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w);
+    const int y1 = std::min(a.y + a.h, b.y + b.h);
+    return SDL_Rect{x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+void SdlDrawListRenderer::render(SDL_Renderer* renderer, const DrawList& list, const SdlTextureTable& textures,
+                                 int frameWidth, int frameHeight)
+{
+    m_renderer = renderer;
+    m_batchTexture = nullptr;
+    m_vertices.clear();
+    m_indices.clear();
+    m_clips.assign(1, SDL_Rect{0, 0, frameWidth, frameHeight});
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    applyClip();
+    for (const DrawCommand& command : list.commands()) {
+        switch (command.kind) {
+        case DrawCommand::Kind::PushClip:
+            flush();
+            m_clips.push_back(intersect(m_clips.back(), toPixelRect(command.clip)));
+            applyClip();
+            break;
+        case DrawCommand::Kind::PopClip:
+            flush();
+            if (m_clips.size() > 1) {
+                m_clips.pop_back();
+            }
+            applyClip();
+            break;
+        case DrawCommand::Kind::SolidRect:
+            addQuad(command, nullptr, 1, 1);
+            break;
+        case DrawCommand::Kind::TexturedQuad: {
+            auto it = textures.find(command.texture);
+            if (it != textures.end() && it->second.texture) {
+                addQuad(command, it->second.texture, it->second.width, it->second.height);
+            }
+            break;
+        }
+        }
+    }
+    flush();
+    SDL_RenderSetClipRect(renderer, nullptr);
+    m_renderer = nullptr;
+}
+
+void SdlDrawListRenderer::applyClip()
+{
+    const SDL_Rect& clip = m_clips.back();
+    if (m_clips.size() == 1) {
+        SDL_RenderSetClipRect(m_renderer, nullptr);
+    } else if (clip.w > 0 && clip.h > 0) {
+        SDL_RenderSetClipRect(m_renderer, &clip);
+    }
+    // An empty clip draws nothing: addQuad drops quads while it is in force.
+}
+
+void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* texture, int textureWidth,
+                                  int textureHeight)
+{
+    const SDL_Rect& clip = m_clips.back();
+    if (command.width <= 0.0f || command.height <= 0.0f || command.color.a == 0 || clip.w <= 0 ||
+        clip.h <= 0) {
+        return;
+    }
+    if (texture != m_batchTexture) {
+        flush();
+        m_batchTexture = texture;
+    }
+    const AffineTransform& t = command.transform;
+    const SDL_Color color{command.color.r, command.color.g, command.color.b, command.color.a};
+    const float w = command.width;
+    const float h = command.height;
+    const Rect& source = command.source;
+    // Corners bottom left, bottom right, top right, top left (local y upwards). fx runs across
+    // the picture from its left edge, fy down it from its top edge.
+    const float localX[4] = {0.0f, w, w, 0.0f};
+    const float localY[4] = {0.0f, 0.0f, h, h};
+    const float cornerFx[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const float cornerFy[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    const int base = static_cast<int>(m_vertices.size());
+    for (int i = 0; i < 4; ++i) {
+        SDL_Vertex vertex;
+        vertex.position.x = t.a * localX[i] + t.c * localY[i] + t.tx;
+        vertex.position.y = t.b * localX[i] + t.d * localY[i] + t.ty;
+        vertex.color = color;
+        vertex.tex_coord = SDL_FPoint{0.0f, 0.0f};
+        if (texture) {
+            const float fx = command.flipX ? 1.0f - cornerFx[i] : cornerFx[i];
+            const float fy = command.flipY ? 1.0f - cornerFy[i] : cornerFy[i];
+            const float px = fx * source.size.width;   // picture pixels from its top left
+            const float py = fy * source.size.height;
+            float u = source.origin.x + px;
+            float v = source.origin.y + py;
+            if (command.rotated) {
+                // Stored turned a quarter clockwise: the picture's top edge is the region's
+                // right edge, its left edge the region's top edge.
+                u = source.origin.x + source.size.height - py;
+                v = source.origin.y + px;
+            }
+            vertex.tex_coord = SDL_FPoint{u / static_cast<float>(textureWidth), v / static_cast<float>(textureHeight)};
+        }
+        m_vertices.push_back(vertex);
+    }
+    for (int index : {0, 1, 2, 0, 2, 3}) {
+        m_indices.push_back(base + index);
+    }
+}
+
+void SdlDrawListRenderer::flush()
+{
+    if (!m_vertices.empty()) {
+        SDL_RenderGeometry(m_renderer, m_batchTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
+                           m_indices.data(), static_cast<int>(m_indices.size()));
+    }
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+}  // namespace ve

@@ -1,0 +1,51 @@
+// SdlFontLibrary: system-font text through SDL_ttf. A font name resolves to a chain of font
+// files: the named file when there is one (looked up through FileUtils, also under "fonts/"),
+// then the default fonts, first from the asset tree's "fonts/" folder and else from the
+// system's font folders. Each line of text uses the first font of the chain that has all of
+// its characters (the one missing the fewest when none has all), so Latin, Thai, Hindi,
+// Korean, Japanese and Chinese text all find glyphs.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <SDL_ttf.h>
+
+#include "engine/backend/Backend.h"
+
+namespace ve {
+
+class SdlFontLibrary {
+public:
+    explicit SdlFontLibrary(bool verbose);
+    ~SdlFontLibrary();
+    SdlFontLibrary(const SdlFontLibrary&) = delete;
+    SdlFontLibrary& operator=(const SdlFontLibrary&) = delete;
+
+    // Metrics of the chain's first font; fixed proportions of the size when no font is found.
+    FontMetrics metrics(const FontSpec& font);
+    float measure(const FontSpec& font, const std::string& line);
+    // White text on transparent, boxWidth x boxHeight straight RGBA rows top to bottom, laid
+    // out like a label: lines one line height apart, the block aligned vertically in the box,
+    // each line aligned horizontally. False when the box is empty or there is no font.
+    bool render(const TextRenderRequest& request, std::vector<uint8_t>& rgba);
+
+private:
+    const std::vector<std::string>& chainFor(const std::string& name);
+    TTF_Font* open(const std::string& path, int pixelSize);
+    // The font of the chain that suits the line best; null when the chain is empty.
+    TTF_Font* fontForLine(const FontSpec& font, const std::string& line);
+    TTF_Font* primaryFont(const FontSpec& font);
+    static int pixelSize(const FontSpec& font);
+
+    bool m_ready = false;
+    bool m_verbose = false;
+    std::unordered_map<std::string, std::vector<std::string>> m_chains;  // by font name
+    std::map<std::pair<std::string, int>, TTF_Font*> m_open;             // by path and size
+};
+
+}  // namespace ve
