@@ -1,0 +1,307 @@
+// The development host: records calls, shows notices over the running scene, opens links,
+// answers device queries and plays a minimal local game service.
+#include "host/desktop/DesktopHost.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+#include <pwd.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <thread>
+
+#include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
+#include "engine/actions/IntervalActions.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scene.h"
+#include "engine/thread/EngineThreadQueue.h"
+#include "host/HostCalls.h"
+#include "host/NativeEntryPoints.h"
+#include "host/desktop/DesktopHostConfig.h"
+
+extern char** environ;
+
+namespace {
+constexpr const char* kStorePageAddress = "https://play.google.com/store/apps/details?id=";
+constexpr const char* kMakerStoreAddress = "https://play.google.com/store/apps/developer?id=Zorvane";
+constexpr const char* kMakerVideoAddress = "https://www.youtube.com/@zorvane";
+constexpr float kToastFontSize = 22.0f;
+
+std::string argumentText(const std::vector<HostValue>& arguments, size_t index) {
+  if (index >= arguments.size()) return std::string();
+  if (const auto* text = std::get_if<std::string>(&arguments[index])) return *text;
+  return std::string();
+}
+
+std::string writeCompact(const Json::Value& value) {
+  Json::StreamWriterBuilder writer;
+  writer["indentation"] = "";
+  return Json::writeString(writer, value);
+}
+
+// A version 4 UUID from the system's random source.
+std::string randomUuid() {
+  std::random_device source;
+  unsigned char bytes[16];
+  for (size_t i = 0; i < sizeof bytes; i += 4) {
+    const unsigned value = source();
+    for (size_t k = 0; k < 4; ++k) bytes[i + k] = static_cast<unsigned char>(value >> (8 * k));
+  }
+  bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0f) | 0x40);
+  bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3f) | 0x80);
+  static const char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (size_t i = 0; i < sizeof bytes; ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 0x0f];
+  }
+  return text;
+}
+
+bool isUuidText(const std::string& text) {
+  if (text.size() != 36) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (i == 8 || i == 13 || i == 18 || i == 23) {
+      if (c != '-') return false;
+    } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Starts xdg-open with the address as its single argument; no shell is involved. The child
+// is reaped by a detached thread so no zombie is left behind.
+void spawnXdgOpen(const std::string& address) {
+  std::string program = "xdg-open";
+  std::string argument = address;
+  char* argv[] = {program.data(), argument.data(), nullptr};
+  pid_t child = 0;
+  if (posix_spawnp(&child, "xdg-open", nullptr, nullptr, argv, environ) != 0) return;
+  std::thread([child] {
+    int status = 0;
+    waitpid(child, &status, 0);
+  }).detach();
+}
+
+void postEvent(const Json::Value& event) {
+  const std::string text = writeCompact(event);
+  ve::EngineThreadQueue::instance().post([text] { NativeZvPlayGameMessageEnd(text); });
+}
+}  // namespace
+
+std::optional<HostValue> DesktopHost::callStatic(const HostMethod& method,
+                                                 const std::vector<HostValue>& arguments) {
+  HostCallRecord record{method.wrapper, method.methodName, {}};
+  for (const HostValue& argument : arguments) record.arguments.push_back(hostValueText(argument));
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_calls.push_back(std::move(record));
+  }
+  if (desktopHostConfig().verbose) {
+    std::string line = std::string("[host] ") + method.wrapper;
+    for (const HostValue& argument : arguments) line += " " + hostValueText(argument);
+    std::printf("%s\n", line.c_str());
+  }
+  return answer(method, arguments);
+}
+
+HostValue DesktopHost::answer(const HostMethod& method, const std::vector<HostValue>& arguments) {
+  const std::string wrapper = method.wrapper;
+  const DesktopHostConfig& config = desktopHostConfig();
+  if (wrapper == "toast") {
+    showToast(argumentText(arguments, 0));
+    return std::monostate{};
+  }
+  const std::string link = linkAddress(method, arguments);
+  if (!link.empty()) {
+    openLink(link);
+    return std::monostate{};
+  }
+  if (wrapper == "checkNet") return true;
+  if (wrapper == "showMidAd") return int32_t(0);
+  if (wrapper == "getDeviceUuid") return deviceUuid();
+  if (wrapper == "getDeviceLanguage") {
+    return config.lang.empty() ? localeLanguage(environmentLocale()) : config.lang;
+  }
+  if (wrapper == "getDeviceCountry" || wrapper == "gdpr_getDeviceCountry") {
+    return config.country.empty() ? localeCountry(environmentLocale()) : config.country;
+  }
+  if (wrapper == "zvPlayGameMessage") return gameServiceReply(argumentText(arguments, 0));
+  return std::monostate{};
+}
+
+std::string DesktopHost::gameServiceReply(const std::string& requestText) {
+  Json::CharReaderBuilder builder;
+  builder["allowComments"] = true;
+  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value request;
+  std::string errors;
+  Json::Value reply(Json::objectValue);
+  if (!reader->parse(requestText.data(), requestText.data() + requestText.size(), &request, &errors) ||
+      !request.isObject() || !request["command"].isString()) {
+    reply["ret_code"] = "1";
+    return writeCompact(reply);
+  }
+  reply["ret_code"] = "0";
+  const std::string command = request["command"].asString();
+  if (command == "googlelogin") {
+    Json::Value login(Json::objectValue);
+    login["command"] = "googlelogin";
+    login["ret_code"] = "0";
+    postEvent(login);
+
+    const std::string name =
+        desktopHostConfig().playerName.empty() ? loginName() : desktopHostConfig().playerName;
+    Json::Value player(Json::objectValue);
+    player["setdatacom"] = "setmy";
+    player["name"] = name;
+    player["realname"] = name;
+    player["id"] = "local-" + deviceUuid();
+    player["parid"] = "p0";
+    Json::Value data(Json::objectValue);
+    data["command"] = "onsetdata";
+    data["ret_code"] = "0";
+    data["ret_msg"] = writeCompact(player);
+    postEvent(data);
+  } else if (command == "googlelogout") {
+    Json::Value logout(Json::objectValue);
+    logout["command"] = "googlelogout";
+    logout["ret_code"] = "0";
+    postEvent(logout);
+  }
+  return writeCompact(reply);
+}
+
+void DesktopHost::showToast(const std::string& text) {
+  ve::Director* director = ve::Director::getInstanceIfCreated();
+  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (scene == nullptr) return;
+  ve::Label* label = ve::Label::createWithSystemFont(text, "", kToastFontSize);
+  if (label == nullptr) return;
+  const ve::Size visible = director->getVisibleSize();
+  const ve::Vec2 origin = director->getVisibleOrigin();
+  label->setName(kToastName);
+  label->setPosition(origin.x + visible.width / 2, origin.y + visible.height * 0.15f);
+  label->runAction(ve::Sequence::create(ve::DelayTime::create(kToastSeconds), ve::RemoveSelf::create()));
+  scene->addChild(label, kToastZOrder);
+}
+
+std::string DesktopHost::linkAddress(const HostMethod& method, const std::vector<HostValue>& arguments) {
+  const std::string wrapper = method.wrapper;
+  if (wrapper == "openUrl" || wrapper == "gdpr_openUrl") return argumentText(arguments, 0);
+  if (wrapper == "goMarketApp" || wrapper == "gomyapp" || wrapper == "cross_goMarketApp") {
+    const std::string packageId = argumentText(arguments, 1);
+    // A package id is letters, digits, "_" and "."; anything else would change the address.
+    if (packageId.empty()) return std::string();
+    for (const char c : packageId) {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                         c == '_' || c == '.';
+      if (!plain) return std::string();
+    }
+    return kStorePageAddress + packageId;
+  }
+  if (wrapper == "goGoogleZorvane") return kMakerStoreAddress;
+  if (wrapper == "goZorvaneYouTube") return kMakerVideoAddress;
+  return std::string();
+}
+
+bool DesktopHost::isOpenableAddress(const std::string& address) {
+  const bool web = address.rfind("https://", 0) == 0 || address.rfind("http://", 0) == 0;
+  if (!web) return false;
+  for (const unsigned char c : address) {
+    if (c <= ' ' || c == 0x7f) return false;
+  }
+  return true;
+}
+
+void DesktopHost::setLinkOpener(std::function<void(const std::string&)> opener) {
+  m_linkOpener = std::move(opener);
+}
+
+void DesktopHost::openLink(const std::string& address) {
+  const DesktopHostConfig& config = desktopHostConfig();
+  if (!config.openLinks || !isOpenableAddress(address)) {
+    if (config.verbose) {
+      std::printf("[host] %s link: %s\n", config.openLinks ? "refused" : "not opened", address.c_str());
+    }
+    return;
+  }
+  if (m_linkOpener) {
+    m_linkOpener(address);
+  } else {
+    spawnXdgOpen(address);
+  }
+}
+
+std::string DesktopHost::deviceUuid() {
+  if (!m_deviceUuid.empty()) return m_deviceUuid;
+  ve::FileUtils& files = ve::FileUtils::getInstance();
+  const std::string path = files.getWritablePath() + kDeviceIdFile;
+  std::string stored = files.getStringFromFile(path);
+  while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
+  if (isUuidText(stored)) {
+    m_deviceUuid = stored;
+  } else {
+    m_deviceUuid = randomUuid();
+    files.writeStringToFile(m_deviceUuid + "\n", path);
+  }
+  return m_deviceUuid;
+}
+
+std::vector<HostCallRecord> DesktopHost::calls() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_calls;
+}
+
+void DesktopHost::clearCalls() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_calls.clear();
+}
+
+std::vector<HostCallRecord> DesktopHost::callsOf(const std::string& function) const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  std::vector<HostCallRecord> result;
+  for (const HostCallRecord& record : m_calls) {
+    if (record.function == function) result.push_back(record);
+  }
+  return result;
+}
+
+std::string localeLanguage(const std::string& locale) {
+  const std::string name = locale.substr(0, locale.find_first_of(".@"));
+  if (name == "C" || name == "POSIX") return std::string();
+  return name;
+}
+
+std::string localeCountry(const std::string& locale) {
+  const std::string name = localeLanguage(locale);
+  const size_t separator = name.find_first_of("_-");
+  return separator == std::string::npos ? std::string() : name.substr(separator + 1);
+}
+
+std::string environmentLocale() {
+  for (const char* variable : {"LC_ALL", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value != nullptr && *value != '\0') return value;
+  }
+  return std::string();
+}
+
+std::string loginName() {
+  if (const passwd* entry = getpwuid(getuid()); entry != nullptr && entry->pw_name != nullptr &&
+                                                  *entry->pw_name != '\0') {
+    return entry->pw_name;
+  }
+  if (const char* user = std::getenv("USER"); user != nullptr && *user != '\0') return user;
+  return "Player";
+}

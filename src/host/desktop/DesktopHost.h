@@ -1,0 +1,65 @@
+// DesktopHost: the development host. It records every call for tests, shows notices as a
+// label over the running scene, opens links with xdg-open when allowed (else prints them
+// under verbose), keeps a random device id in the writable directory, takes the language and
+// country from its configuration or the locale, and plays a minimal local game service: a
+// sign-in request is answered with a successful "googlelogin" event and the local player's
+// identity.
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/Host.h"
+
+struct HostCallRecord {
+  std::string function;              // the native wrapper, e.g. "goMarketApp" or "gomyapp"
+  std::string method;                // the host method called
+  std::vector<std::string> arguments;  // in order, as text
+};
+
+class DesktopHost : public Host {
+ public:
+  static constexpr const char* kDeviceIdFile = "device_uuid";
+  static constexpr float kToastSeconds = 2.0f;
+  static constexpr int kToastZOrder = 0x7fffffff;
+  static constexpr const char* kToastName = "desktop_host_toast";
+
+  std::optional<HostValue> callStatic(const HostMethod& method,
+                                      const std::vector<HostValue>& arguments) override;
+
+  std::vector<HostCallRecord> calls() const;
+  void clearCalls();
+  // The records of one wrapper, in call order.
+  std::vector<HostCallRecord> callsOf(const std::string& function) const;
+
+  // Replaces how links are opened (tests); the default spawns xdg-open.
+  void setLinkOpener(std::function<void(const std::string&)> opener);
+
+  // The address a link call opens; empty when the call is not a link.
+  static std::string linkAddress(const HostMethod& method, const std::vector<HostValue>& arguments);
+  // True for an address xdg-open may be given: http or https, no white space or control bytes.
+  static bool isOpenableAddress(const std::string& address);
+
+ private:
+  HostValue answer(const HostMethod& method, const std::vector<HostValue>& arguments);
+  std::string gameServiceReply(const std::string& requestText);
+  void showToast(const std::string& text);
+  void openLink(const std::string& address);
+  std::string deviceUuid();
+
+  mutable std::mutex m_mutex;
+  std::vector<HostCallRecord> m_calls;
+  std::function<void(const std::string&)> m_linkOpener;
+  std::string m_deviceUuid;
+};
+
+// The device language and country from a locale name such as "ko_KR.UTF-8" ("ko_KR" and
+// "KR"); "C", "POSIX" and empty names give empty texts.
+std::string localeLanguage(const std::string& locale);
+std::string localeCountry(const std::string& locale);
+// The first non-empty of LC_ALL and LANG.
+std::string environmentLocale();
+// The user's login name; "Player" when it cannot be found.
+std::string loginName();
