@@ -246,10 +246,13 @@ void Director::processInput()
             break;
         }
         case InputEvent::Type::Resize:
+            // The view follows the new frame first, so the delegate already sees the new
+            // visible size when it is told.
+            if (m_view) {
+                m_view->setFrameSize(static_cast<float>(event.width), static_cast<float>(event.height));
+            }
             if (m_delegate) {
                 m_delegate->applicationScreenSizeChanged(event.width, event.height);
-            } else if (m_view) {
-                m_view->setFrameSize(static_cast<float>(event.width), static_cast<float>(event.height));
             }
             break;
         case InputEvent::Type::EnterBackground:
