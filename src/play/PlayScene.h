@@ -1,0 +1,249 @@
+// PlayScene: the screen on which a stage is played. It shows the board with one touch sprite
+// per block, lets the player drag blocks along their axis and snaps them to whole cells, runs
+// the game-state machine (opening, play, stage clear with the red block's exit, result), scores
+// the stage, and offers hints (solved on a worker thread), undo, reset, the first stage's
+// tutorial and the pause layer. The stage is chosen before the scene is created through the
+// class-wide m_gamemode, m_levelIdx and m_stageIdx. Match play (m_gamemode 1) keeps its hooks
+// here; its flow lives with the match code.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/RefPtr.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "multiplayer/ZvPlayGameListener.h"
+#include "play/GameData.h"
+#include "puzzle/SolveThread.h"
+#include "puzzle/StageSolver.h"
+#include "ui/TiledSprite.h"
+#include "ui/TouchSprite.h"
+#include "ui/ZvLayer.h"
+
+class PauseLayer;
+
+class PlayScene : public ZvLayer, public ZvPlayGameListener {
+public:
+    // Which game the next play scene runs: 0 single play, 1 match; level 0..3; stage from 0.
+    static int32_t m_gamemode;
+    static int32_t m_levelIdx;
+    static int32_t m_stageIdx;
+
+    static constexpr float kFrameInterval = 1.0f / 60.0f;
+    static constexpr float kOpeningDelay = 0.5f;
+    static constexpr float kExitDelay = 0.5f;
+    static constexpr float kExitTargetX = 960.0f;
+    static constexpr float kSolvePollInterval = 0.1f;
+    static constexpr float kHintStepInterval = 1.0f;
+    static constexpr float kTutorRepeat = 2.0f;
+    static constexpr float kFullAdDelay = 0.5f;
+    static constexpr float kMatchTimeLimit = 80.0f;
+
+    // A scene holding a new play scene, registered with the application manager.
+    static ve::Scene* scene();
+    static PlayScene* create();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+    void onEnterTransitionDidFinish() override;
+    void onExitTransitionDidStart() override;
+    void onPause() override;
+    void onResume() override;
+    void onKeyPressed(ve::KeyCode key, ve::Event* event) override;
+    void onKeyReleased(ve::KeyCode key, ve::Event* event) override;
+    void update(float dt) override;
+    void onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
+    void onTouchesMoved(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
+    void onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
+    void onTouchesCancelled(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
+
+    // --- board and drag ---------------------------------------------------------------------
+    // Reads the stage record into the board; false (board unchanged) when it cannot be read.
+    bool loadStageData(int level, int stage);
+    void initBoard();
+    void removeAllBlock();
+    void reFreshBoard();
+    bool OnClick_Block(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    void moveBlockEnd(TouchSprite* sprite);
+    void player_data_refresh();
+    void tick(float dt);
+    void removeObject(ve::Node* node);
+    void hideObject(ve::Node* node);
+
+    // --- state machine ----------------------------------------------------------------------
+    void checkGameStateChangeTimer(float dt);
+    void checkGameSt();
+    void changeGameSt(float dt);
+    void showEffectLayer(int kind, int sub);
+    void hideEffectLayer(float dt);
+    void initGame();
+    void resetGame();
+
+    // --- result -----------------------------------------------------------------------------
+    static void sendSingleAchievement();
+    // Reports the saved match wins to the leaderboard.
+    static void sendLeaderBoardScore();
+    bool OnClick_playerresult_menu(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool OnClick_playerresult_retry(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool OnClick_playerresult_next(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool onClick_GoShare(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    void OnClick_playerresult_retry_fullad_timer(float dt);
+    void OnClick_playerresult_next_fullad_timer(float dt);
+    void onClick_GameReviewEnd();
+
+    // --- hints, undo, reset, tutorial ---------------------------------------------------------
+    bool OnClick_Hint(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool OnClick_Undo(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool OnClick_Reset(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    void readSolveThread(float dt);
+    void stageHintTimer(float dt);
+    void tutorTimer(float dt);
+
+    // --- pause --------------------------------------------------------------------------------
+    void setPaues(bool pause);
+    bool OnClick_Pause(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    void OnClick_Stage_End();
+    // The four steps that end a pause: the pause layer leaves the stack, actions and timers
+    // resume, the saved state returns and host messages flow again. Nothing when not paused.
+    void endPause();
+
+    // --- views for tests and the pause layer ---------------------------------------------------
+    StageSolver& solver() { return *m_solver; }
+    GameData& gameData() { return *m_gameData; }
+    const std::vector<TouchSprite*>& blockSprites() const { return m_blockSprites; }
+    PauseLayer* pauseLayer() const { return m_pauseLayer.get(); }
+    int parMoves() const { return m_parMoves; }
+    int64_t playClockMs() const { return m_playClockMs; }
+    bool isTutorialActive() const { return m_tutorialActive; }
+    bool isTutorWaiting() const { return m_tutorWaiting; }
+    int tutorStep() const { return m_tutorStep; }
+    int tutorBlock() const { return m_tutorBlock; }
+    bool isLeaving() const { return m_leaving; }
+    bool isPerfectNow() const { return m_perfectNow; }
+    // The sprite of block `index`; null when the block has no sprite (the red block after the exit).
+    TouchSprite* blockSprite(int index) const;
+    ve::Node* dimLayer() const { return m_dimLayer; }
+    ve::Node* waitingLayer() const { return m_waitingLayer; }
+    ve::Node* overlayLayer() const { return m_overlayLayer; }
+    ve::Node* resultLayer() const { return m_resultLayer; }
+    ve::Node* tutorialLayer() const { return m_tutorialLayer; }
+    ve::Node* blockLayer() const { return m_blockLayer; }
+    const std::vector<ve::Sprite*>& tutorGhosts() const { return m_tutorGhosts; }
+
+protected:
+    PlayScene();
+    ~PlayScene() override;
+
+private:
+    void buildBoardLayer();
+    void buildHeader();
+    void buildEffectLayers();
+    void buildResultLayer();
+    void buildBottomButtons();
+    TouchSprite* makeButton(const char* image, const char* disabledImage, ClickHandler handler,
+                            const ve::Vec2& position, ve::Node* parent, const char* name);
+    void hideEffectLayers();
+    void updateHeaderForStage();
+    int movesMade() const;
+    // Result steps of a solved single-player stage.
+    void runStageResult();
+    void showResultLayer();
+    void showReviewPrompt();
+    void addFullAdPointsForStart();
+    // Runs the retry or next action now, or after a full-screen advertisement.
+    bool runAfterFullAd(void (PlayScene::*timer)(float));
+    void doRetry();
+    void doNext();
+    void stopHintReplay();
+    void startHint();
+    void hintReminder();
+    void startTutorial();
+    void judgeTutorialMove(TouchSprite* sprite);
+    void clearTutorGhosts();
+    void replaceWithTitle(float seconds);
+    // Handler preamble shared by the bottom buttons: input on, no replay, playing, no tutorial.
+    bool boardButtonsUsable() const;
+
+    std::unique_ptr<StageSolver> m_solver;
+    std::unique_ptr<GameData> m_gameData;
+    std::unique_ptr<SolveThread> m_solveThread;
+    std::vector<TouchSprite*> m_blockSprites;  // children of the block layer
+    std::vector<ve::Sprite*> m_tutorGhosts;    // children of the tutorial layer
+    ve::RefPtr<PauseLayer> m_pauseLayer;
+
+    // Drag state.
+    int32_t m_activeTouchId = -1;
+    ve::Vec2 m_dragStartPos;
+    int32_t m_dragDir = -1;
+    int32_t m_dragCells = 0;
+    ve::Vec2 m_touchStart;
+    ve::Vec2 m_touchCurrent;
+    ve::Vec2 m_touchEnd;
+    ve::Vec2 m_multiTouchLocation;
+
+    int32_t m_parMoves = 0;
+    int64_t m_playClockMs = 0;
+    bool m_leaving = false;
+    bool m_perfectNow = false;
+
+    // Hint search.
+    int32_t m_solvePolls = 0;
+    bool m_solveAbandoned = false;  // a worker given up on may still be running
+
+    // Tutorial.
+    bool m_tutorialActive = false;
+    int32_t m_tutorStep = 0;
+    bool m_tutorWaiting = false;
+    int32_t m_tutorBlock = 0;
+    int32_t m_tutorFromRow = 0;
+    int32_t m_tutorToRow = 0;
+    int32_t m_tutorFromCol = 0;
+    int32_t m_tutorToCol = 0;
+
+    // Layers (children of the scene layer, in drawing order).
+    ve::Layer* m_boardLayer = nullptr;
+    ve::Layer* m_controlLayer = nullptr;
+    ve::Layer* m_buttonLayer = nullptr;
+    ve::Layer* m_blockLayer = nullptr;
+    ve::Layer* m_tutorialLayer = nullptr;
+    ve::Layer* m_dimLayer = nullptr;
+    ve::Layer* m_waitingLayer = nullptr;
+    ve::Layer* m_overlayLayer = nullptr;
+    ve::Layer* m_resultLayer = nullptr;       // single play, in the overlay layer
+    ve::Layer* m_matchResultLayer = nullptr;  // filled by the match code
+
+    // Header.
+    ve::Sprite* m_header = nullptr;
+    ve::Sprite* m_levelImage = nullptr;
+    ve::Sprite* m_bar = nullptr;
+    ve::Label* m_stageNumberLabel = nullptr;
+    ve::Label* m_tutorialTitle = nullptr;
+    ve::Label* m_bestLabel = nullptr;
+    ve::Label* m_movesLabel = nullptr;
+    TiledSprite* m_headerStars[3] = {};
+    ve::Sprite* m_headerPerfect = nullptr;
+
+    // Bottom buttons.
+    TouchSprite* m_resetBtn = nullptr;
+    TouchSprite* m_hintBtn = nullptr;
+    TouchSprite* m_undoBtn = nullptr;
+    ve::Label* m_hintCountLabel = nullptr;
+    ve::Sprite* m_hintPlayingMark = nullptr;
+    TouchSprite* m_pauseBtn = nullptr;
+
+    // Result layer.
+    ve::Sprite* m_resultPanel = nullptr;
+    ve::Sprite* m_resultPerfect = nullptr;
+    ve::Label* m_resultMoves = nullptr;
+    ve::Label* m_resultBest = nullptr;
+    ve::Label* m_resultLimits[3] = {};
+    ve::Sprite* m_resultStarFills[3] = {};
+    TouchSprite* m_retryBtn = nullptr;
+    TouchSprite* m_nextBtn = nullptr;
+};

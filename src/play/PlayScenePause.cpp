@@ -1,0 +1,103 @@
+// Pausing the play scene (pause button, back key, the application going to the background),
+// ending the pause, and leaving the stage for the stage selection.
+#include "app/AppManager.h"
+#include "engine/director/Director.h"
+#include "engine/scheduler/Scheduler.h"
+#include "host/HostCalls.h"
+#include "play/PauseLayer.h"
+#include "play/PlayNavigation.h"
+#include "play/PlayNodes.h"
+#include "play/PlayScene.h"
+#include "play/StageScene.h"
+
+namespace {
+
+ve::Scheduler* scheduler() { return ve::Director::getInstance()->getScheduler(); }
+
+}  // namespace
+
+void PlayScene::setPaues(bool pause)
+{
+    GameData& data = *m_gameData;
+    if (pause && data.state != GAME_ST_PAUSED) {
+        if (AppManager* app = playApp()) app->m_stopMessages = true;
+        childAllPauseActionScheduler(this);
+        // A drag cut short by the pause puts its block back on its cell.
+        m_dragDir = -1;
+        m_dragCells = 0;
+        reFreshBoard();
+        // Only the scene's timers stop: its own listeners stay, so the back key still works.
+        scheduler()->pauseTarget(this);
+        data.savedState = data.state;
+        data.state = GAME_ST_PAUSED;
+        if (m_pauseLayer) {
+            m_pauseLayer->refreshSoundButtons();
+            addLayer(m_pauseLayer.get(), true, 0);
+        }
+        getKeyListener()->setEnabled(true);
+        // A match also arms the pause limit here (match code).
+    } else if (!pause && data.state == GAME_ST_PAUSED) {
+        endPause();
+    }
+}
+
+void PlayScene::endPause()
+{
+    GameData& data = *m_gameData;
+    if (data.state != GAME_ST_PAUSED) return;
+    if (m_pauseLayer) removeLayer(m_pauseLayer.get());
+    childAllResumeActionScheduler(this);
+    scheduler()->resumeTarget(this);
+    data.state = data.savedState;
+    if (AppManager* app = playApp()) app->m_stopMessages = false;
+}
+
+bool PlayScene::OnClick_Pause(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside)
+{
+    if (!isTouchInputEnabled() || !inside) return false;
+    if (event != CLICK_EVENT_ENDED) return true;
+    const int state = m_gameData->state;
+    if (state == GAME_ST_MATCH_END || state == GAME_ST_STAGE_CLEAR || state == GAME_ST_OVER) return false;
+    playSound("BTN_CLICK");
+    setPaues(true);
+    return true;
+}
+
+void PlayScene::onPause()
+{
+    if (m_gamemode != 0) return;  // a match gives the game up instead (match code)
+    const int state = m_gameData->state;
+    if (state == GAME_ST_STAGE_CLEAR || state == GAME_ST_STAGE_RESULT || state == GAME_ST_OVER) return;
+    setPaues(true);
+}
+
+void PlayScene::onKeyReleased(ve::KeyCode key, ve::Event* event)
+{
+    if (isKeyInputActive() && key == ve::KeyCode::Back && m_gamemode == 0) {
+        switch (m_gameData->state) {
+        case GAME_ST_PAUSED:
+            if (m_pauseLayer && m_pauseLayer->isKeyInputEnabled()) endPause();
+            break;
+        case GAME_ST_STAGE_CLEAR:
+        case GAME_ST_STAGE_RESULT:
+        case GAME_ST_OVER:
+            break;
+        default:
+            setPaues(true);
+            break;
+        }
+    }
+    ZvLayer::onKeyReleased(key, event);
+}
+
+void PlayScene::OnClick_Stage_End()
+{
+    if (m_gamemode != 0) return;  // a match leaves to the title (match code)
+    unschedule(&PlayScene::stageHintTimer);
+    m_solver->hintPlaying = false;
+    m_activeTouchId = -1;
+    getTouchListener()->setEnabled(false);
+    if (m_leaving) return;
+    m_leaving = true;
+    replaceSceneWithFade(StageScene::scene(), 1.0f);
+}
