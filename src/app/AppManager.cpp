@@ -65,6 +65,11 @@ void AppManager::purgeSharedAppManager() {
   }
 }
 
+void AppManager::restartSharedAppManager() {
+  purgeSharedAppManager();
+  g_appManagerPurged = false;
+}
+
 AppManager::AppManager()
     : m_audio(&ve::AudioEngine::getInstance()),
       m_startFlag(std::make_unique<bool>(false)),

@@ -62,6 +62,9 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   // purgeSharedAppManager it is null for good.
   static AppManager* sharedAppManager();
   static void purgeSharedAppManager();
+  // Forgets an earlier purge, so that the next sharedAppManager builds a fresh manager: for
+  // running several application lifetimes in one process, as the tests do.
+  static void restartSharedAppManager();
 
   bool init();
 
