@@ -43,20 +43,17 @@ bool DragScrollView::init() {
 
 void DragScrollView::setContentSize(const ve::Size& size) {
   ve::Layer::setContentSize(size);
-  if (!m_inner) return;
-  const ve::Size& inner = m_inner->getContentSize();
-  m_inner->setContentSize(ve::Size(std::max(inner.width, size.width), std::max(inner.height, size.height)));
-  setInnerContainerPosition(clampPosition(m_inner->getPosition()));
+  if (m_inner) DragScrollView::setInnerContainerSize(m_requestedInnerSize);
 }
 
 void DragScrollView::setInnerContainerSize(const ve::Size& size) {
+  m_requestedInnerSize = size;
   const ve::Size& view = getContentSize();
   const ve::Size fitted(std::max(size.width, view.width), std::max(size.height, view.height));
-  // Keep the top edge of the content where it was.
-  const float oldTop = m_inner->getPositionY() + m_inner->getContentSize().height * m_inner->getScaleY();
   m_inner->setContentSize(fitted);
-  const float newY = oldTop - fitted.height * m_inner->getScaleY();
-  m_inner->setPosition(clampPosition(ve::Vec2(m_inner->getPositionX(), newY)));
+  // New content shows from its top.
+  const float top = view.height - fitted.height * m_inner->getScaleY();
+  m_inner->setPosition(clampPosition(ve::Vec2(m_inner->getPositionX(), top)));
 }
 
 const ve::Size& DragScrollView::getInnerContainerSize() const { return m_inner->getContentSize(); }

@@ -22,7 +22,7 @@ class DragScrollView : public ve::Layer {
   Direction getDirection() const { return m_direction; }
 
   ve::Node* getInnerContainer() const { return m_inner; }
-  // The inner container is at least as large as the view.
+  // The inner container is at least as large as the view; new content shows from its top.
   virtual void setInnerContainerSize(const ve::Size& size);
   const ve::Size& getInnerContainerSize() const;
   // Lower-left corner of the inner container in the view; not clamped.
@@ -82,4 +82,5 @@ class DragScrollView : public ve::Layer {
   ve::Vec2 m_velocity;  // points per second, for the glide
   float m_moveDistance = 0.0f;
   float m_sinceLastMove = 0.0f;  // seconds since the last drag step
+  ve::Size m_requestedInnerSize;  // as last asked for; the container is at least the view's size
 };
