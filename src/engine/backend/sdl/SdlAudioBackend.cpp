@@ -20,8 +20,11 @@ constexpr int kChannels = 32;
 
 }  // namespace
 
-SdlAudioBackend::SdlAudioBackend(bool verbose) : m_verbose(verbose)
+SdlAudioBackend::SdlAudioBackend(bool verbose, bool headless) : m_verbose(verbose)
 {
+    if (headless && !SDL_getenv("SDL_AUDIODRIVER")) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
     m_audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (m_audioStarted) {
         Mix_Init(MIX_INIT_OGG);

@@ -2,7 +2,8 @@
 // mixer channels, each play under a fresh id; one music track loops (or plays once) in the
 // background. When no audio device can be opened the backend stays silent but keeps the same
 // bookkeeping (ids, the music's playing and paused state), so the game behaves alike.
-// Paths are resolved through FileUtils.
+// Paths are resolved through FileUtils. Headless runs use SDL's dummy audio driver (sound is
+// mixed and dropped) unless SDL_AUDIODRIVER names another.
 #pragma once
 
 #include <map>
@@ -18,7 +19,7 @@ namespace ve {
 
 class SdlAudioBackend : public AudioBackend {
 public:
-    explicit SdlAudioBackend(bool verbose = false);
+    explicit SdlAudioBackend(bool verbose = false, bool headless = false);
     ~SdlAudioBackend() override;
     SdlAudioBackend(const SdlAudioBackend&) = delete;
     SdlAudioBackend& operator=(const SdlAudioBackend&) = delete;

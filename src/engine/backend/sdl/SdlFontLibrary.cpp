@@ -64,6 +64,42 @@ std::string findDefault(const DefaultFont& font)
     return path;
 }
 
+// Draws one run of text at (x, y) (its top left) into the box's alpha channel.
+void blitAlpha(TTF_Font* font, const std::string& text, int x, int y, int boxWidth, int boxHeight,
+               std::vector<uint8_t>& rgba)
+{
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (!rendered) {
+        return;
+    }
+    SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(rendered);
+    if (!surface) {
+        return;
+    }
+    SDL_LockSurface(surface);
+    for (int row = 0; row < surface->h; ++row) {
+        const int boxRow = y + row;
+        if (boxRow < 0 || boxRow >= boxHeight) {
+            continue;
+        }
+        const auto* source = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                             static_cast<std::size_t>(row) * surface->pitch);
+        for (int column = 0; column < surface->w; ++column) {
+            const int boxColumn = x + column;
+            if (boxColumn < 0 || boxColumn >= boxWidth) {
+                continue;
+            }
+            const auto alpha = static_cast<uint8_t>(source[column] >> 24);
+            uint8_t& target = rgba[(static_cast<std::size_t>(boxRow) * boxWidth + boxColumn) * 4 + 3];
+            target = std::max(target, alpha);
+        }
+    }
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+}
+
 bool isFontFileName(const std::string& name)
 {
     const std::string lower = lowerCase(name);
@@ -151,53 +187,55 @@ TTF_Font* SdlFontLibrary::open(const std::string& path, int size)
     return font;
 }
 
-TTF_Font* SdlFontLibrary::primaryFont(const FontSpec& font)
+std::vector<TTF_Font*> SdlFontLibrary::fontsFor(const FontSpec& font)
 {
+    std::vector<TTF_Font*> fonts;
     if (!m_ready) {
-        return nullptr;
+        return fonts;
     }
     for (const std::string& path : chainFor(font.name)) {
         if (TTF_Font* opened = open(path, pixelSize(font))) {
-            return opened;
+            fonts.push_back(opened);
         }
     }
-    return nullptr;
+    return fonts;
 }
 
-TTF_Font* SdlFontLibrary::fontForLine(const FontSpec& font, const std::string& line)
+TTF_Font* SdlFontLibrary::primaryFont(const FontSpec& font)
 {
-    if (!m_ready) {
-        return nullptr;
+    const std::vector<TTF_Font*> fonts = fontsFor(font);
+    return fonts.empty() ? nullptr : fonts.front();
+}
+
+std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontSpec& font, const std::string& line)
+{
+    std::vector<Run> runs;
+    const std::vector<TTF_Font*> fonts = fontsFor(font);
+    if (fonts.empty()) {
+        return runs;
     }
-    std::vector<char32_t> codes;
     for (const std::string& character : splitUtf8(line)) {
-        const char32_t code = decodeUtf8(character);
-        if (code >= 0x20) {
-            codes.push_back(code);
-        }
-    }
-    TTF_Font* best = nullptr;
-    std::size_t bestMissing = 0;
-    for (const std::string& path : chainFor(font.name)) {
-        TTF_Font* candidate = open(path, pixelSize(font));
-        if (!candidate) {
-            continue;
-        }
-        std::size_t missing = 0;
-        for (char32_t code : codes) {
-            if (!TTF_GlyphIsProvided32(candidate, static_cast<Uint32>(code))) {
-                ++missing;
+        const auto code = static_cast<Uint32>(decodeUtf8(character));
+        TTF_Font* chosen = nullptr;
+        if (!runs.empty() && TTF_GlyphIsProvided32(runs.back().font, code)) {
+            chosen = runs.back().font;
+        } else {
+            for (TTF_Font* candidate : fonts) {
+                if (TTF_GlyphIsProvided32(candidate, code)) {
+                    chosen = candidate;
+                    break;
+                }
+            }
+            if (!chosen) {
+                chosen = runs.empty() ? fonts.front() : runs.back().font;  // no font has it
             }
         }
-        if (!best || missing < bestMissing) {
-            best = candidate;
-            bestMissing = missing;
+        if (runs.empty() || runs.back().font != chosen) {
+            runs.push_back(Run{chosen, {}});
         }
-        if (missing == 0) {
-            break;
-        }
+        runs.back().text += character;
     }
-    return best;
+    return runs;
 }
 
 FontMetrics SdlFontLibrary::metrics(const FontSpec& font)
@@ -216,13 +254,19 @@ float SdlFontLibrary::measure(const FontSpec& font, const std::string& line)
     if (line.empty()) {
         return 0.0f;
     }
-    TTF_Font* chosen = fontForLine(font, line);
-    int width = 0;
-    int height = 0;
-    if (!chosen || TTF_SizeUTF8(chosen, line.c_str(), &width, &height) != 0) {
+    const std::vector<Run> runs = runsForLine(font, line);
+    if (runs.empty()) {
         return static_cast<float>(splitUtf8(line).size()) * font.size * kFallbackCharWidth;
     }
-    return static_cast<float>(width);
+    int total = 0;
+    for (const Run& run : runs) {
+        int width = 0;
+        int height = 0;
+        if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0) {
+            total += width;
+        }
+    }
+    return static_cast<float>(total);
 }
 
 bool SdlFontLibrary::render(const TextRenderRequest& request, std::vector<uint8_t>& rgba)
@@ -245,25 +289,21 @@ bool SdlFontLibrary::render(const TextRenderRequest& request, std::vector<uint8_
     } else if (request.vAlign == TextVAlignment::Bottom) {
         top = static_cast<float>(boxHeight) - textHeight;
     }
-    const SDL_Color white{255, 255, 255, 255};
     for (std::size_t index = 0; index < request.lines.size(); ++index) {
         const std::string& line = request.lines[index];
         if (line.empty()) {
             continue;
         }
-        TTF_Font* font = fontForLine(request.font, line);
-        SDL_Surface* rendered = font ? TTF_RenderUTF8_Blended(font, line.c_str(), white) : nullptr;
-        if (!rendered) {
-            continue;
+        int lineWidth = 0;
+        const std::vector<Run> runs = runsForLine(request.font, line);
+        std::vector<int> runWidths;
+        for (const Run& run : runs) {
+            int width = 0;
+            int height = 0;
+            TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height);
+            runWidths.push_back(width);
+            lineWidth += width;
         }
-        SDL_Surface* surface = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_ARGB8888, 0);
-        SDL_FreeSurface(rendered);
-        if (!surface) {
-            continue;
-        }
-        int lineWidth = surface->w;
-        int measuredHeight = 0;
-        TTF_SizeUTF8(font, line.c_str(), &lineWidth, &measuredHeight);
         int x = 0;
         if (request.hAlign == TextHAlignment::Center) {
             x = static_cast<int>(std::lround((boxWidth - lineWidth) * 0.5f));
@@ -272,27 +312,11 @@ bool SdlFontLibrary::render(const TextRenderRequest& request, std::vector<uint8_
         }
         // Baselines follow the chain's first font; a fallback font's glyphs sit on them.
         const float baseline = top + primaryMetrics.lineHeight * static_cast<float>(index) + primaryMetrics.ascent;
-        const int y = static_cast<int>(std::lround(baseline - static_cast<float>(TTF_FontAscent(font))));
-        SDL_LockSurface(surface);
-        for (int row = 0; row < surface->h; ++row) {
-            const int boxRow = y + row;
-            if (boxRow < 0 || boxRow >= boxHeight) {
-                continue;
-            }
-            const auto* source = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
-                                                                 static_cast<std::size_t>(row) * surface->pitch);
-            for (int column = 0; column < surface->w; ++column) {
-                const int boxColumn = x + column;
-                if (boxColumn < 0 || boxColumn >= boxWidth) {
-                    continue;
-                }
-                const auto alpha = static_cast<uint8_t>(source[column] >> 24);
-                uint8_t& target = rgba[(static_cast<std::size_t>(boxRow) * boxWidth + boxColumn) * 4 + 3];
-                target = std::max(target, alpha);
-            }
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            const int y = static_cast<int>(std::lround(baseline - static_cast<float>(TTF_FontAscent(runs[r].font))));
+            blitAlpha(runs[r].font, runs[r].text, x, y, boxWidth, boxHeight, rgba);
+            x += runWidths[r];
         }
-        SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
     }
     return true;
 }

@@ -1,9 +1,10 @@
 // SdlFontLibrary: system-font text through SDL_ttf. A font name resolves to a chain of font
 // files: the named file when there is one (looked up through FileUtils, also under "fonts/"),
 // then the default fonts, first from the asset tree's "fonts/" folder and else from the
-// system's font folders. Each line of text uses the first font of the chain that has all of
-// its characters (the one missing the fewest when none has all), so Latin, Thai, Hindi,
-// Korean, Japanese and Chinese text all find glyphs.
+// system's font folders. A line of text is cut into runs: a character stays in the font of
+// the run before it when that font has it, else it takes the first font of the chain that
+// does. So Latin, Thai, Hindi, Korean, Japanese and Chinese text all find glyphs, also mixed
+// in one line.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +38,14 @@ public:
 private:
     const std::vector<std::string>& chainFor(const std::string& name);
     TTF_Font* open(const std::string& path, int pixelSize);
-    // The font of the chain that suits the line best; null when the chain is empty.
-    TTF_Font* fontForLine(const FontSpec& font, const std::string& line);
+    struct Run {
+        TTF_Font* font = nullptr;
+        std::string text;
+    };
+    // The line cut into runs of one font each; empty when there is no font.
+    std::vector<Run> runsForLine(const FontSpec& font, const std::string& line);
+    // The chain's fonts opened at the spec's size.
+    std::vector<TTF_Font*> fontsFor(const FontSpec& font);
     TTF_Font* primaryFont(const FontSpec& font);
     static int pixelSize(const FontSpec& font);
 

@@ -1,0 +1,26 @@
+// DesktopOptions: what the `velmstone` program was started with. main() stores the parsed
+// options here before the game starts; the development host reads the device language and
+// country, the writable directory and the verbosity from it. Header only, so any part of the
+// program can include it without linking the program's own sources.
+#pragma once
+
+#include <string>
+
+struct DesktopOptions {
+    std::string dataDir;      // the writable directory
+    std::string assetsDir;    // the asset tree (the folder resource names start in)
+    std::string language;     // the device language the host reports; empty = from the locale
+    std::string country;      // the device country the host reports; empty = from the locale
+    bool headless = false;    // offscreen with a fixed 1/60 s frame step
+    long frames = 0;          // exit after this many frames; 0 = no limit
+    std::string screenshot;   // PNG of the last frame, written at exit; empty = none
+    std::string script;       // the script file to play; empty = none
+    bool verbose = false;     // diagnostics on stderr
+};
+
+// The running program's options (defaults until main() stores the parsed ones).
+inline DesktopOptions& desktopOptions()
+{
+    static DesktopOptions options;
+    return options;
+}

@@ -1,0 +1,135 @@
+// DesktopRunner: set-up, the frame loop with the script, and the teardown order.
+#include "DesktopRunner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <thread>
+
+#include "ScriptPlayer.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/backend/sdl/PngWriter.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/director/ApplicationDelegate.h"
+#include "engine/director/Director.h"
+#include "engine/files/FileUtils.h"
+
+namespace {
+
+bool saveScreenshot(ve::SdlBackend& backend, const std::string& path, bool verbose)
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    if (!backend.readPixels(width, height, rgba) || !ve::writePng(path, width, height, rgba)) {
+        std::fprintf(stderr, "velmstone: cannot save screenshot %s\n", path.c_str());
+        return false;
+    }
+    if (verbose) {
+        std::fprintf(stderr, "velmstone: saved screenshot %s (%dx%d)\n", path.c_str(), width, height);
+    }
+    return true;
+}
+
+void feedScriptInput(ve::SdlBackend& backend, const ScriptFrame& frame)
+{
+    ve::Director* director = ve::Director::getInstance();
+    for (ve::InputEvent event : frame.input) {
+        const ve::Vec2 pixel = director->convertToFrame(ve::Vec2(event.x, event.y));
+        event.x = pixel.x;
+        event.y = pixel.y;
+        backend.simulateInput(event);
+    }
+}
+
+}  // namespace
+
+int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegate)
+{
+    std::optional<ScriptPlayer> script;
+    if (!options.script.empty()) {
+        ScriptParseResult parsed = loadScript(options.script);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "velmstone: %s\n", parsed.error.c_str());
+            return 2;
+        }
+        script.emplace(std::move(parsed.commands));
+    }
+
+    ve::FileUtils& files = ve::FileUtils::getInstance();
+    files.setDefaultResourceRootPath(options.assetsDir);
+    if (options.verbose && !files.isDirectoryExist(options.assetsDir)) {
+        std::fprintf(stderr, "velmstone: no asset tree at %s\n", options.assetsDir.c_str());
+    }
+    files.createDirectory(options.dataDir);
+    files.setWritablePath(options.dataDir);
+
+    auto backendOwner = std::make_unique<ve::SdlBackend>(ve::SdlBackendOptions{options.headless, options.verbose});
+    if (!backendOwner->isAvailable()) {
+        std::fprintf(stderr, "velmstone: cannot open a window or an offscreen frame\n");
+        return 1;
+    }
+    ve::SdlBackend& backend = *backendOwner;
+    const bool fixedStep = options.headless || backend.isHeadless();
+    ve::Director* director = ve::Director::getInstance();
+    director->setBackend(std::move(backendOwner));
+    ve::AudioEngine::getInstance().setBackend(std::make_unique<ve::SdlAudioBackend>(options.verbose, fixedStep));
+
+    int exitCode = 0;
+    {
+        std::unique_ptr<ve::ApplicationDelegate> delegate = makeDelegate();
+        director->setApplicationDelegate(delegate.get());
+        delegate->initContextAttributes();
+        if (!delegate->applicationDidFinishLaunching()) {
+            exitCode = 1;
+        }
+        using Clock = std::chrono::steady_clock;
+        const auto started = Clock::now();
+        auto nextFrame = started;
+        long frames = 0;
+        double scriptTime = 0.0;
+        while (exitCode == 0 && !director->hasEnded()) {
+            ScriptFrame scripted;
+            if (script) {
+                scripted = script->beforeFrame(scriptTime);
+                feedScriptInput(backend, scripted);
+            }
+            const double interval = director->getAnimationInterval();
+            if (fixedStep) {
+                director->mainLoop(static_cast<float>(interval));
+            } else {
+                director->mainLoop();
+            }
+            ++frames;
+            for (const std::string& file : scripted.screenshots) {
+                saveScreenshot(backend, file, options.verbose);
+            }
+            if (scripted.quit || (script && script->finished()) || (options.frames > 0 && frames >= options.frames)) {
+                break;
+            }
+            if (fixedStep) {
+                scriptTime = static_cast<double>(frames) * interval;
+            } else {
+                nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
+                const auto now = Clock::now();
+                if (nextFrame < now) {
+                    nextFrame = now;  // late: no burst of frames to catch up
+                }
+                std::this_thread::sleep_until(nextFrame);
+                scriptTime = std::chrono::duration<double>(Clock::now() - started).count();
+            }
+        }
+        if (!options.screenshot.empty() && !saveScreenshot(backend, options.screenshot, options.verbose)) {
+            exitCode = 1;
+        }
+        if (options.verbose) {
+            std::fprintf(stderr, "velmstone: ran %ld frames\n", frames);
+        }
+        director->setApplicationDelegate(nullptr);
+        // The delegate's teardown may still use the director and the audio engine.
+    }
+    ve::Director::destroyInstance();
+    ve::AudioEngine::getInstance().setBackend(nullptr);
+    return exitCode;
+}

@@ -1,0 +1,182 @@
+// OptionParser: one table of options, each with a setter that checks its value.
+#include "OptionParser.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+bool isCode(const std::string& value)
+{
+    if (value.empty() || value.size() > 16) {
+        return false;
+    }
+    for (unsigned char c : value) {
+        if (!std::isalnum(c) && c != '_' && c != '-') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseFrameCount(const std::string& value, long& frames)
+{
+    long parsed = 0;
+    const char* end = value.data() + value.size();
+    auto [next, error] = std::from_chars(value.data(), end, parsed);
+    if (error != std::errc() || next != end || parsed <= 0) {
+        return false;
+    }
+    frames = parsed;
+    return true;
+}
+
+struct OptionSpec {
+    const char* name;
+    bool takesValue;
+    // Stores the value; returns an error message, empty when the value is good.
+    std::string (*apply)(DesktopOptions& options, const std::string& value);
+};
+
+std::string requireValue(const std::string& value, const char* what)
+{
+    return value.empty() ? std::string("needs ") + what : std::string();
+}
+
+const OptionSpec kOptions[] = {
+    {"--data-dir", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.dataDir = v;
+         return requireValue(v, "a directory");
+     }},
+    {"--assets", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.assetsDir = v;
+         return requireValue(v, "a directory");
+     }},
+    {"--lang", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.language = v;
+         return isCode(v) ? std::string() : std::string("needs a language code such as ko or en_US");
+     }},
+    {"--country", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.country = v;
+         return isCode(v) ? std::string() : std::string("needs a country code such as KR or US");
+     }},
+    {"--headless", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.headless = true;
+         return std::string();
+     }},
+    {"--frames", true,
+     [](DesktopOptions& o, const std::string& v) {
+         return parseFrameCount(v, o.frames) ? std::string() : std::string("needs a whole number of frames above 0");
+     }},
+    {"--screenshot", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.screenshot = v;
+         return requireValue(v, "a file name");
+     }},
+    {"--script", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.script = v;
+         return requireValue(v, "a file name");
+     }},
+    {"--verbose", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.verbose = true;
+         return std::string();
+     }},
+};
+
+}  // namespace
+
+std::string defaultDataDir(const EnvironmentLookup& environment)
+{
+    const std::string xdg = environment("XDG_DATA_HOME");
+    if (!xdg.empty() && xdg.front() == '/') {
+        return xdg + "/velmstone";
+    }
+    const std::string home = environment("HOME");
+    if (!home.empty()) {
+        return home + "/.local/share/velmstone";
+    }
+    return "velmstone-data";
+}
+
+bool displayAvailable(const EnvironmentLookup& environment)
+{
+    const std::string driver = environment("SDL_VIDEODRIVER");
+    if (driver == "offscreen" || driver == "dummy") {
+        return false;
+    }
+    return !environment("DISPLAY").empty() || !environment("WAYLAND_DISPLAY").empty();
+}
+
+OptionParseResult parseDesktopOptions(const std::vector<std::string>& args, const EnvironmentLookup& environment,
+                                      const std::string& defaultAssetsDir)
+{
+    OptionParseResult result;
+    DesktopOptions& options = result.options;
+    options.dataDir = defaultDataDir(environment);
+    options.assetsDir = defaultAssetsDir;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (const std::size_t equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+            hasInlineValue = true;
+        }
+        if (name == "--help" || name == "-h") {
+            result.help = true;
+            return result;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : kOptions) {
+            if (name == candidate.name) {
+                spec = &candidate;
+            }
+        }
+        if (!spec) {
+            result.error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + name;
+            return result;
+        }
+        if (spec->takesValue && !hasInlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = name + " needs a value";
+                return result;
+            }
+            value = args[++i];
+        } else if (!spec->takesValue && hasInlineValue) {
+            result.error = name + " takes no value";
+            return result;
+        }
+        if (std::string problem = spec->apply(options, value); !problem.empty()) {
+            result.error = name + " " + problem;
+            return result;
+        }
+    }
+    if (!displayAvailable(environment)) {
+        options.headless = true;
+    }
+    return result;
+}
+
+const char* desktopUsage()
+{
+    return "usage: velmstone [options]\n"
+           "  --data-dir DIR     writable directory (default $XDG_DATA_HOME/velmstone or\n"
+           "                     ~/.local/share/velmstone)\n"
+           "  --assets DIR       asset tree (default: the build's asset tree)\n"
+           "  --lang CODE        device language the host reports (e.g. ko, en_US)\n"
+           "  --country CODE     device country the host reports (e.g. KR)\n"
+           "  --headless         run offscreen with a fixed 1/60 s frame step\n"
+           "  --frames N         exit after N frames\n"
+           "  --screenshot FILE  save the last frame as PNG at exit\n"
+           "  --script FILE      play a script: wait S | tap X Y | drag X1 Y1 X2 Y2 S | back |\n"
+           "                     screenshot FILE | quit; '#' starts a comment\n"
+           "  --verbose          diagnostics on stderr\n";
+}

@@ -1,0 +1,140 @@
+// Script: line splitting, comments, and argument checking per command.
+#include "Script.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+bool parseNumber(const std::string& token, double& value)
+{
+    if (token.empty()) {
+        return false;
+    }
+    std::istringstream in(token);
+    in.imbue(std::locale::classic());
+    in >> value;
+    return !in.fail() && in.peek() == std::char_traits<char>::eof() && std::isfinite(value);
+}
+
+std::string trim(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return {};
+    }
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+struct CommandSpec {
+    const char* name;
+    ScriptCommand::Kind kind;
+    const char* arguments;  // shown in errors
+    int numberCount;        // numeric arguments expected (-1: the rest of the line is a file)
+};
+
+const CommandSpec kCommands[] = {
+    {"wait", ScriptCommand::Kind::Wait, "S", 1},
+    {"tap", ScriptCommand::Kind::Tap, "X Y", 2},
+    {"drag", ScriptCommand::Kind::Drag, "X1 Y1 X2 Y2 S", 5},
+    {"back", ScriptCommand::Kind::Back, "", 0},
+    {"screenshot", ScriptCommand::Kind::Screenshot, "FILE", -1},
+    {"quit", ScriptCommand::Kind::Quit, "", 0},
+};
+
+}  // namespace
+
+ScriptParseResult parseScript(const std::string& text, const std::string& sourceName)
+{
+    ScriptParseResult result;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNumber = 0;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        const std::string line = trim(raw.substr(0, raw.find('#')));
+        if (line.empty()) {
+            continue;
+        }
+        auto fail = [&](const std::string& message) {
+            result.commands.clear();
+            result.error = sourceName + " line " + std::to_string(lineNumber) + ": " + message;
+            return result;
+        };
+        std::istringstream words(line);
+        std::string name;
+        words >> name;
+        const CommandSpec* spec = nullptr;
+        for (const CommandSpec& candidate : kCommands) {
+            if (name == candidate.name) {
+                spec = &candidate;
+            }
+        }
+        if (!spec) {
+            return fail("unknown command \"" + name + "\"");
+        }
+        const std::string usage = std::string(spec->name) + (spec->arguments[0] ? " " : "") + spec->arguments;
+        ScriptCommand command;
+        command.kind = spec->kind;
+        command.line = lineNumber;
+        if (spec->numberCount < 0) {
+            command.file = trim(line.substr(name.size()));
+            if (command.file.empty()) {
+                return fail("expected " + usage);
+            }
+            result.commands.push_back(command);
+            continue;
+        }
+        std::vector<double> numbers;
+        std::string token;
+        while (words >> token) {
+            double value = 0;
+            if (!parseNumber(token, value)) {
+                return fail("\"" + token + "\" is not a number; expected " + usage);
+            }
+            numbers.push_back(value);
+        }
+        if (static_cast<int>(numbers.size()) != spec->numberCount) {
+            return fail("expected " + usage);
+        }
+        switch (command.kind) {
+        case ScriptCommand::Kind::Wait:
+            command.seconds = numbers[0];
+            break;
+        case ScriptCommand::Kind::Tap:
+            command.x1 = static_cast<float>(numbers[0]);
+            command.y1 = static_cast<float>(numbers[1]);
+            break;
+        case ScriptCommand::Kind::Drag:
+            command.x1 = static_cast<float>(numbers[0]);
+            command.y1 = static_cast<float>(numbers[1]);
+            command.x2 = static_cast<float>(numbers[2]);
+            command.y2 = static_cast<float>(numbers[3]);
+            command.seconds = numbers[4];
+            break;
+        default:
+            break;
+        }
+        if (command.seconds < 0) {
+            return fail("a time cannot be negative");
+        }
+        result.commands.push_back(command);
+    }
+    return result;
+}
+
+ScriptParseResult loadScript(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        ScriptParseResult result;
+        result.error = "cannot read script " + path;
+        return result;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseScript(text.str(), path);
+}

@@ -1,0 +1,31 @@
+// velmstone: the desktop program. Parses the command line, makes the options available to the
+// development host, and runs the application delegate in a window (or offscreen).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "DesktopOptions.h"
+#include "DesktopRunner.h"
+#include "OptionParser.h"
+#include "Showcase.h"
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const EnvironmentLookup environment = [](const std::string& name) {
+        const char* value = std::getenv(name.c_str());
+        return std::string(value ? value : "");
+    };
+    const OptionParseResult parsed = parseDesktopOptions(args, environment, VELMSTONE_BUILD_ASSETS);
+    if (parsed.help) {
+        std::fputs(desktopUsage(), stdout);
+        return 0;
+    }
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "velmstone: %s\n%s", parsed.error.c_str(), desktopUsage());
+        return 2;
+    }
+    desktopOptions() = parsed.options;
+    return runDesktop(parsed.options, createShowcaseDelegate);
+}
