@@ -335,14 +335,14 @@ Canvas resultBoard(const std::string& language) {
   cairo_t* cr = c.cr();
   drawPanel(cr, 0, 0, w, h, 26, 14);
   auto up = [h](double y) { return h - y; };
-  // title banner
-  roundedRect(cr, 40, 22, w - 80, 50, 16);
+  // title banner, narrow enough to leave the top right corner to the share button
+  roundedRect(cr, 76, 22, w - 152, 50, 16);
   fillVertical(cr, 22, 72, lighter(kGreen, 0.15), darker(kGreen, 0.2));
   cairo_new_path(cr);
   TextStyle title;
   title.size = 30;
   title.outline = darker(kGreen, 0.55);
-  drawText(cr, word("clear", language), language, w / 2.0, 46, w - 100, title);
+  drawText(cr, word("clear", language), language, w / 2.0, 46, w - 172, title);
   // star frames sit at y 410; a shallow well behind them
   roundedRect(cr, 70, up(410) - 50, 260, 100, 40);
   setColor(cr, {0.4, 0.22, 0.08, 0.12});

@@ -1,6 +1,7 @@
 // The three number fonts ("fonts/num0.fnt" header stage number, "fonts/num1.fnt" result moves,
 // "fonts/num2.fnt" every small counter): digits, ",", "/", "-" and space, drawn with pango into one
 // page image each and described in the text .fnt format.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,15 @@ bool writeBitmapFont(const std::string& resourceName, const std::string& fntPath
     if (g.ch == ' ') continue;
     drawTextAt(page.cr(), std::string(1, g.ch), "en", g.x + pad - g.box.inkX, g.y + pad - g.box.inkY, font.style);
   }
+  // Digits share one advance so that counters do not shift as they change, and every advance
+  // leaves room for the outline so neighbouring glyphs do not run into each other.
+  double digitAdvance = 0;
+  for (const Glyph& g : glyphs)
+    if (g.ch >= '0' && g.ch <= '9') digitAdvance = std::max(digitAdvance, g.box.advance);
+  auto advanceOf = [&](const Glyph& g) {
+    const double advance = (g.ch >= '0' && g.ch <= '9') ? digitAdvance : g.box.advance;
+    return static_cast<int>(std::lround(advance + font.style.outlineWidth));
+  };
   std::string fnt;
   char buffer[256];
   std::snprintf(buffer, sizeof buffer,
@@ -86,12 +96,15 @@ bool writeBitmapFont(const std::string& resourceName, const std::string& fntPath
   fnt += "page id=0 file=\"" + stem + ".png\"\n";
   fnt += "chars count=" + std::to_string(glyphs.size()) + "\n";
   for (const Glyph& g : glyphs) {
-    const int xoffset = g.ch == ' ' ? 0 : static_cast<int>(std::lround(g.box.inkX - pad));
+    // A narrow digit sits in the middle of the shared digit advance.
+    const double centring = (g.ch >= '0' && g.ch <= '9') ? (digitAdvance - g.box.advance) / 2 : 0;
+    const int xoffset = g.ch == ' ' ? 0
+        : static_cast<int>(std::lround(g.box.inkX - pad + centring + font.style.outlineWidth / 2));
     const int yoffset = g.ch == ' ' ? 0 : static_cast<int>(std::lround(g.box.inkY - pad));
     std::snprintf(buffer, sizeof buffer,
                   "char id=%d x=%d y=%d width=%d height=%d xoffset=%d yoffset=%d xadvance=%d page=0 chnl=15\n",
                   static_cast<int>(g.ch), g.x, g.y, g.w, g.h, xoffset, yoffset,
-                  static_cast<int>(std::lround(g.box.advance)));
+                  advanceOf(g));
     fnt += buffer;
   }
   if (!fntPath.empty()) {

@@ -2,7 +2,7 @@
 // sound table, font manifest) from code, the same bytes on every run, and copies in the
 // committed source assets (stage files, string tables, terms texts) and the system fonts.
 //   assetgen --out DIR [--source-assets DIR] [--system-fonts DIR]
-//            [--contact-sheet FILE.png [--only TEXT]]
+//            [--contact-sheet FILE.png [--only TEXT]] [--previews DIR]
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "file_writers.h"
 #include "generators.h"
 #include "resource_table.h"
+#include "preview.h"
 #include "tree_copy.h"
 
 namespace {
@@ -29,6 +30,7 @@ struct Options {
   std::string systemFonts;
   std::string contactSheet;
   std::string only;
+  std::string previews;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -38,6 +40,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
       {"--system-fonts", &Options::systemFonts},
       {"--contact-sheet", &Options::contactSheet},
       {"--only", &Options::only},
+      {"--previews", &Options::previews},
   };
   for (int i = 1; i < argc; ++i) {
     bool known = false;
@@ -50,7 +53,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
     }
     if (!known) return false;
   }
-  return !options.out.empty() || !options.contactSheet.empty();
+  return !options.out.empty() || !options.contactSheet.empty() || !options.previews.empty();
 }
 
 // The copies: committed source files, then fonts; afterwards every committed resource of the
@@ -131,8 +134,16 @@ bool generate(const Resource& resource, const ArtTable& art, const std::string& 
 int main(int argc, char** argv) {
   Options options;
   if (!parseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: assetgen --out DIR [--source-assets DIR] [--system-fonts DIR] [--contact-sheet FILE.png [--only TEXT]]\n");
+    std::fprintf(stderr, "usage: assetgen --out DIR [--source-assets DIR] [--system-fonts DIR] [--contact-sheet FILE.png [--only TEXT]] [--previews DIR]\n");
     return 2;
+  }
+  if (!options.previews.empty()) {
+    std::filesystem::create_directories(options.previews);
+    if (!writePreviews(options.previews)) {
+      fail("cannot write the previews");
+      return 1;
+    }
+    if (options.out.empty() && options.contactSheet.empty()) return 0;
   }
   const ArtTable art = buildArtTable();
   SheetItems sheet;
