@@ -2,6 +2,7 @@
 // interpolates linearly in update.
 #include "engine/actions/IntervalActions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/Node.h"
@@ -213,9 +214,12 @@ void Blink::update(float t)
         m_target->setVisible(m_originalVisible);
         return;
     }
-    const float slice = 1.0f / static_cast<float>(m_times);
-    const float within = std::fmod(t, slice);
-    m_target->setVisible(within > slice * 0.5f);
+    // Progress measured in slices; values within rounding of a slice or half-slice boundary
+    // count as past it, so every slice has as many hidden as visible frames at a steady rate.
+    constexpr double kSnap = 1e-4;
+    const double slices = static_cast<double>(t) * m_times;
+    const double within = std::max(0.0, slices - std::floor(slices + kSnap));
+    m_target->setVisible(within + kSnap >= 0.5);
 }
 
 void Blink::stop()

@@ -136,6 +136,15 @@ void Director::replaceScene(Scene* scene)
     if (!scene || m_ended) {
         return;
     }
+    // A transition hands over to its incoming scene by asking for it here. When the game has
+    // already asked for another scene in the same frame, that newer request wins; the change
+    // completes the transition's hooks first.
+    if (m_nextScene) {
+        auto* transition = dynamic_cast<TransitionScene*>(m_runningScene.get());
+        if (transition && scene == transition->getInScene()) {
+            return;
+        }
+    }
     m_nextScene = scene;
 }
 
@@ -339,7 +348,10 @@ void Director::setNextScene()
     if (nextTransition) {
         nextTransition->setOutScene(previous.get());
     }
+    // The old scene goes before the new one enters, so that what its destructor undoes
+    // (registrations with game singletons, say) never undoes what the new scene sets up.
     m_runningScene = next;
+    previous.reset();
     next->onEnter();
     next->onEnterTransitionDidFinish();
 }

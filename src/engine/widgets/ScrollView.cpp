@@ -291,8 +291,15 @@ void ScrollView::dragInnerContainer(const Vec2& delta)
         if (!m_bounce) {
             return std::clamp(pos + d, lo, 0.0f);
         }
-        const bool outward = (pos > 0.0f && d > 0.0f) || (pos < lo && d < 0.0f);
-        const float next = pos + (outward ? d * 0.5f : d);
+        // The share of the move that lies past an end counts half.
+        float next = pos + d;
+        if (d > 0.0f && next > 0.0f) {
+            const float from = std::max(pos, 0.0f);
+            next = from + (next - from) * 0.5f;
+        } else if (d < 0.0f && next < lo) {
+            const float from = std::min(pos, lo);
+            next = from + (next - from) * 0.5f;
+        }
         const float over = length * kMaxOvershootShare;
         return std::clamp(next, lo - over, over);
     };
