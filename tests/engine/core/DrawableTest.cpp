@@ -1,0 +1,148 @@
+// Drawable nodes on the null backend: label sizes from the fixed metrics and wrapping, bitmap
+// font labels from a text .fnt file, and the nine quads of a nine-patch sprite.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/director/Director.h"
+#include "engine/scene/Label.h"
+#include "engine/scene/Scale9Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/Sprite.h"
+#include "engine/testkit/TestKit.h"
+
+namespace ve {
+namespace {
+
+// The first bytes of a PNG file: enough for the null backend to know the image size.
+std::string pngHeader(uint32_t width, uint32_t height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n";
+    auto put32 = [&bytes](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(static_cast<char>((v >> shift) & 0xff));
+    };
+    put32(13);
+    bytes += "IHDR";
+    put32(width);
+    put32(height);
+    bytes.append(5, '\0');
+    return bytes;
+}
+
+void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::vector<DrawCommand> quads(const DrawList& list) {
+    std::vector<DrawCommand> out;
+    for (const DrawCommand& c : list.commands()) {
+        if (c.kind == DrawCommand::Kind::TexturedQuad) out.push_back(c);
+    }
+    return out;
+}
+
+TEST(LabelTest, SystemFontSizesComeFromTheNullMetricsAndWrapToTheBoxWidth) {
+    TestKit kit;
+    Label* label = Label::createWithSystemFont("Hello", "", 20.0f);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 5 * 12.0f);   // 0.6 x size per character
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 24.0f);      // 1.2 x size per line
+
+    label->setDimensions(100, 0);
+    label->setString("one two three\nfour");
+    EXPECT_EQ(label->getLines(), (std::vector<std::string>{"one two", "three", "four"}));
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 100.0f);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 3 * 24.0f);
+    // Text without spaces breaks between characters; UTF-8 characters count once.
+    label->setString("\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80\xEA\xB0\x80");
+    EXPECT_EQ(label->getStringNumLines(), 2);  // 9 characters of 12 in lines of 100
+}
+
+TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "digits.png", pngHeader(64, 32));
+    writeFile(dir + "digits.fnt",
+              "info face=\"Digits\" size=32\n"
+              "common lineHeight=30 base=24 scaleW=64 scaleH=32 pages=1\n"
+              "page id=0 file=\"digits.png\"\n"
+              "chars count=2\n"
+              "char id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0\n"
+              "char id=50 x=10 y=0 width=14 height=20 xoffset=0 yoffset=4 xadvance=15 page=0\n"
+              "kerning first=49 second=50 amount=-2\n");
+    kit.setSearchPaths({dir});
+    Label* label = Label::createWithBMFont("digits.fnt", "121");
+    ASSERT_NE(label, nullptr);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 12 + (15 - 2) + 12);
+    EXPECT_FLOAT_EQ(label->getContentSize().height, 30.0f);
+
+    Scene* scene = Scene::create();
+    label->setAnchorPoint(Vec2::ZERO);
+    scene->addChild(label);
+    kit.runScene(scene);
+    const auto glyphs = quads(kit.director().getLastDrawList());
+    ASSERT_EQ(glyphs.size(), 3u);
+    // Second glyph: pen 12, kerning -2, no offset; its top sits 4 below the line top (y 30).
+    // Frame pixels are y-down, so the quad's local origin (bottom left) maps to 800 - 6.
+    EXPECT_FLOAT_EQ(glyphs[1].transform.tx, 10.0f);
+    EXPECT_FLOAT_EQ(glyphs[1].transform.ty, 800.0f - 6.0f);
+    EXPECT_EQ(glyphs[1].source.origin.x, 10.0f);
+    EXPECT_EQ(glyphs[1].source.size.width, 14.0f);
+
+    EXPECT_EQ(Label::createWithBMFont("missing.fnt", "1"), nullptr);
+}
+
+TEST(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "panel.png", pngHeader(30, 30));
+    kit.setSearchPaths({dir});
+    Scale9Sprite* panel = Scale9Sprite::create("panel.png", Rect(10, 10, 10, 10));
+    ASSERT_NE(panel, nullptr);
+    panel->setPreferredSize(Size(100, 60));
+    panel->setAnchorPoint(Vec2::ZERO);
+    Scene* scene = Scene::create();
+    scene->addChild(panel);
+    kit.runScene(scene);
+
+    const auto patches = quads(kit.director().getLastDrawList());
+    ASSERT_EQ(patches.size(), 9u);
+    // Each patch is a 10 x 10 source square scaled into its cell; widths 10, 80, 10 and
+    // heights 10, 40, 10 (the transform's scale carries the stretch).
+    const float widths[3] = {10, 80, 10};
+    const float heights[3] = {10, 40, 10};
+    for (int i = 0; i < 9; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FLOAT_EQ(patches[i].width, 10.0f);
+        EXPECT_FLOAT_EQ(patches[i].width * patches[i].transform.a, widths[i % 3]);
+        EXPECT_FLOAT_EQ(patches[i].height * -patches[i].transform.d, heights[i / 3]);
+        EXPECT_FLOAT_EQ(patches[i].source.origin.x, 10.0f * (i % 3));
+        EXPECT_FLOAT_EQ(patches[i].source.origin.y, 10.0f * (i / 3));
+    }
+}
+
+TEST(SpriteBatchNodeTest, ChildrenShareTheTextureAndDrawInOrder) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "sheet.png", pngHeader(64, 64));
+    kit.setSearchPaths({dir});
+    SpriteBatchNode* batch = SpriteBatchNode::create("sheet.png");
+    ASSERT_NE(batch, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(batch->getTexture(), Rect(16.0f * i, 0, 16, 16));
+        sprite->setPosition(20.0f * i, 0);
+        batch->addChild(sprite, 2 - i);  // z-order reverses the insertion order
+    }
+    Scene* scene = Scene::create();
+    scene->addChild(batch);
+    kit.runScene(scene);
+    const auto drawn = quads(kit.director().getLastDrawList());
+    ASSERT_EQ(drawn.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(drawn[i].texture, batch->getTexture()->getHandle());
+        EXPECT_FLOAT_EQ(drawn[i].source.origin.x, 16.0f * (2 - i));
+    }
+}
+
+}  // namespace
+}  // namespace ve
