@@ -179,9 +179,10 @@ Canvas verdictMini(const std::string& id, Color color, const std::string& langua
 }
 
 Canvas resultInfo(const std::string& language) {
-  // 180 x 210; flag at (87, 184), name at 160, maps solved at 106 with its verdict at (147, 89),
+  // 170 x 210, so that both columns (centred at x 99 and 298 on the 397-wide board) stay inside
+  // its rim; flag at (87, 184), name at 160, maps solved at 106 with its verdict at (147, 89),
   // total moves at 38 with its verdict at (147, 21), y upwards.
-  const int w = 180, h = 210;
+  const int w = 170, h = 210;
   Canvas c(w, h);
   cairo_t* cr = c.cr();
   roundedRect(cr, 1, 1, w - 2, h - 2, 16);

@@ -182,6 +182,28 @@ Canvas matchScreen(const ArtTable& art, const std::string& language) {
   return s.take();
 }
 
+Canvas matchResultScreen(const ArtTable& art, const std::string& language) {
+  Screen s(art, language);
+  playBoard(s, true);
+  s.dim(0.5);
+  const Screen::Origin board = s.put("common/board.png", 240, 400);
+  s.on(board, "multi/result_win.png", 198, 278);
+  s.put("multi/reward.png", 240, 160);
+  const double columns[] = {99, 298};
+  const char* flags[] = {"country/kr.png", "country/us.png"};
+  for (int i = 0; i < 2; ++i) {
+    const Screen::Origin column = s.on(board, "multi/result_info.png", columns[i], 125);
+    s.on(column, flags[i], 87, 184);
+    s.number(i == 0 ? "3" : "2", column.x + 87, column.y + 106, 22);
+    s.on(column, i == 0 ? "multi/result_win_mini.png" : "multi/result_lose_mini.png", 147, 89);
+    s.number(i == 0 ? "41" : "37", column.x + 87, column.y + 38, 22);
+    s.on(column, i == 0 ? "multi/result_lose_mini.png" : "multi/result_win_mini.png", 147, 21);
+  }
+  s.put("game/menu.png", 50, 45);
+  s.put("multi/retry.png", 430, 45);
+  return s.take();
+}
+
 Canvas resultScreen(const ArtTable& art, const std::string& language) {
   Screen s(art, language);
   playBoard(s);
@@ -273,7 +295,7 @@ bool writePreviews(const std::string& directory) {
   const ArtTable art = buildArtTable();
   struct Page { const char* name; Canvas (*draw)(const ArtTable&, const std::string&); };
   const Page pages[] = {{"play", playScreen}, {"result", resultScreen}, {"title", titleScreen},
-                        {"stage", stageScreen}, {"match", matchScreen}};
+                        {"stage", stageScreen}, {"match", matchScreen}, {"matchresult", matchResultScreen}};
   for (const Page& page : pages)
     for (const char* language : {"en", "ko"})
       if (!writePng(page.draw(art, language), directory + "/" + page.name + "_" + language + ".png")) return false;
