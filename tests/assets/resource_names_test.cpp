@@ -113,12 +113,12 @@ TEST(ResourceNames, PicturesWithWordsExistPerLanguageAndAreNotShadowed)
         }
         const std::string relative = fs::relative(entry.path(), english).string();
         EXPECT_FALSE(fs::exists(builtPath("gfx/game/small/" + relative))) << relative << " is shadowed";
-        const std::vector<uint8_t> en = readAll(entry.path().string());
         for (const char* folder : {"kor", "ja"}) {
-            const std::string other = builtPath(std::string("gfx/game/") + folder + "/" + relative);
-            ASSERT_TRUE(fs::exists(other)) << other;
-            EXPECT_NE(readAll(other), en) << other << " has the English words";
+            ASSERT_TRUE(fs::exists(builtPath(std::string("gfx/game/") + folder + "/" + relative))) << folder << "/" << relative;
         }
+        // Japanese may share a word with English ("OK"); Korean never does.
+        EXPECT_NE(readAll(builtPath("gfx/game/kor/" + relative)), readAll(entry.path().string()))
+            << relative << " has the English words in the Korean folder";
         ++perLanguage;
     }
     EXPECT_GT(perLanguage, 0);
