@@ -312,6 +312,7 @@ void Director::handleTouch(const InputEvent& event)
         }
         touch = it->second;
         touch->moveTo(location);
+        touch->markEnded();
         m_touches.erase(it);
         code = event.type == InputEvent::Type::TouchUp ? EventTouch::EventCode::Ended
                                                         : EventTouch::EventCode::Cancelled;

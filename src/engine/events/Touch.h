@@ -19,6 +19,10 @@ public:
 
     // Moves the touch: the current location becomes the previous one.
     void moveTo(const Vec2& location);
+    // Set when the finger lifts or the touch is cancelled (before the end is delivered), so
+    // a holder that never heard the end (its node was paused meanwhile) can tell.
+    void markEnded() { m_ended = true; }
+    bool hasEnded() const { return m_ended; }
 
 private:
     Touch() = default;
@@ -26,6 +30,7 @@ private:
     Vec2 m_location;
     Vec2 m_previousLocation;
     Vec2 m_startLocation;
+    bool m_ended = false;
 };
 
 }  // namespace ve

@@ -111,6 +111,10 @@ void Menu::select(MenuItem* item)
 
 bool Menu::onTouchBegan(Touch* touch, Event*)
 {
+    if (m_touch && m_touch->hasEnded()) {
+        m_touch.reset();  // its end went by while the menu could not hear it
+        select(nullptr);
+    }
     if (!m_enabled || m_touch || !isRunning()) {
         return false;
     }

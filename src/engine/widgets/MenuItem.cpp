@@ -54,6 +54,9 @@ bool MenuItemSprite::initWithImages(Node* normal, Node* selected, Node* disabled
     if (!normal || !initWithCallback(callback)) {
         return false;
     }
+    // The item's opacity and colour reach whichever image it shows.
+    setCascadeOpacityEnabled(true);
+    setCascadeColorEnabled(true);
     setNormalImage(normal);
     setSelectedImage(selected);
     setDisabledImage(disabled);

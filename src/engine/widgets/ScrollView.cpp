@@ -205,6 +205,9 @@ bool ScrollView::hitTest(const Vec2& worldPoint) const
 
 bool ScrollView::onTouchBegan(Touch* touch, Event*)
 {
+    if (m_touch && m_touch->hasEnded()) {
+        m_touch.reset();  // its end went by while this view could not hear it
+    }
     if (!touch || m_touch || !isRunning() || !hitTest(touch->getLocation())) {
         return false;
     }
@@ -317,6 +320,13 @@ void ScrollView::dragInnerContainer(const Vec2& delta)
 }
 
 // --- automatic motion ---------------------------------------------------------------------
+
+void ScrollView::onExit()
+{
+    m_touch.reset();
+    stopAutoScroll();
+    Node::onExit();
+}
 
 void ScrollView::onEnter()
 {

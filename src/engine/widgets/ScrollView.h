@@ -134,6 +134,7 @@ public:
     void addEventListener(const Callback& callback) { m_callbacks.push_back(callback); }
 
     void onEnter() override;
+    void onExit() override;
     void visit(DrawList& list, const AffineTransform& parentToFrame) override;
 
 protected:

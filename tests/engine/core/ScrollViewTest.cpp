@@ -183,6 +183,16 @@ TEST_F(ScrollViewTest, TheScrollBarShowsWhereTheViewportIsAndFadesWhenIdle) {
     EXPECT_EQ(m_view->getInnerContainerSize().height, 620.0f);
 }
 
+TEST_F(ScrollViewTest, AViewThatMissedTheEndOfADragTakesTheNextOne) {
+    m_view->setInnerContainerPosition(Vec2(0, -1000));
+    m_kit.touchDown(240, 300);
+    m_view->pause();  // e.g. a pop-up pauses the layer while the finger is down
+    m_kit.touchUp(240, 300);
+    m_view->resume();
+    slowDrag(300, 400);
+    EXPECT_FLOAT_EQ(offset(), -900.0f);
+}
+
 TEST_F(ScrollViewTest, ARoutedViewWithItsListenerOffIsDrivenThroughItsHandlers) {
     m_view->setTouchEnabled(false);
     m_view->setInnerContainerPosition(Vec2(0, -500));

@@ -56,12 +56,14 @@ void SdlInputTranslator::translate(const SDL_Event& event, std::vector<InputEven
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_touchDown) {
             m_touchDown = true;
-            out.push_back(touch(InputEvent::Type::TouchDown, event.button.x, event.button.y));
+            m_lastTouch = touch(InputEvent::Type::TouchDown, event.button.x, event.button.y);
+            out.push_back(m_lastTouch);
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_touchDown) {
-            out.push_back(touch(InputEvent::Type::TouchMove, event.motion.x, event.motion.y));
+            m_lastTouch = touch(InputEvent::Type::TouchMove, event.motion.x, event.motion.y);
+            out.push_back(m_lastTouch);
         }
         break;
     case SDL_MOUSEBUTTONUP:
@@ -98,7 +100,7 @@ void SdlInputTranslator::translate(const SDL_Event& event, std::vector<InputEven
                 if (m_touchDown) {
                     // The finger cannot stay down while the game is away.
                     m_touchDown = false;
-                    InputEvent cancel;
+                    InputEvent cancel = m_lastTouch;
                     cancel.type = InputEvent::Type::TouchCancel;
                     out.push_back(cancel);
                 }

@@ -36,6 +36,7 @@ private:
     float m_scaleX = 1.0f;
     float m_scaleY = 1.0f;
     bool m_touchDown = false;
+    InputEvent m_lastTouch;  // where the finger was last seen (a cancel reports it there)
     bool m_inBackground = false;
 };
 
