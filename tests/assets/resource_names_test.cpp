@@ -138,6 +138,12 @@ TEST(ResourceNames, FlagsForCommonCountriesAndTheFallback)
         ++flags;
     }
     EXPECT_GE(flags, 61);
+    // The fallback is shown at half scale where a flag is shown at full scale.
+    int flagW = 0, flagH = 0, noneW = 0, noneH = 0;
+    ASSERT_TRUE(decodeImage(builtPath("gfx/game/small/country/us.png"), flagW, flagH));
+    ASSERT_TRUE(decodeImage(builtPath("gfx/game/small/country/none.png"), noneW, noneH));
+    EXPECT_EQ(noneW, 2 * flagW);
+    EXPECT_EQ(noneH, 2 * flagH);
     SearchOrder order("en");
     for (const char* code : {"us", "kr", "jp", "cn", "de", "fr", "gb", "br", "in", "ru", "es", "it"}) {
         EXPECT_TRUE(ve::FileUtils::getInstance().isFileExist(std::string("country/") + code + ".png")) << code;
