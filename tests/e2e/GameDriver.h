@@ -14,6 +14,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppManager.h"
 #include "app/VarList.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/settings/SettingsStore.h"
