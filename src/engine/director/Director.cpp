@@ -255,13 +255,12 @@ void Director::processInput()
             break;
         }
         case InputEvent::Type::Resize:
-            // The view follows the new frame first, so the delegate already sees the new
-            // visible size when it is told.
-            if (m_view) {
-                m_view->setFrameSize(static_cast<float>(event.width), static_cast<float>(event.height));
-            }
+            // A delegate decides what a new frame size means for the view (it may keep it);
+            // without one the view simply follows the frame.
             if (m_delegate) {
                 m_delegate->applicationScreenSizeChanged(event.width, event.height);
+            } else if (m_view) {
+                m_view->setFrameSize(static_cast<float>(event.width), static_cast<float>(event.height));
             }
             break;
         case InputEvent::Type::EnterBackground:

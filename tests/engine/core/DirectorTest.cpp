@@ -194,10 +194,8 @@ public:
     void applicationDidEnterBackground() override { calls.push_back("background"); }
     void applicationWillEnterForeground() override { calls.push_back("foreground"); }
     void applicationScreenSizeChanged(int width, int height) override {
-        const Size visible = Director::getInstance()->getVisibleSize();
-        calls.push_back("resized " + std::to_string(width) + "x" + std::to_string(height) + " visible " +
-                        std::to_string(static_cast<int>(visible.width)) + "x" +
-                        std::to_string(static_cast<int>(visible.height)));
+        calls.push_back("resized " + std::to_string(width) + "x" + std::to_string(height));
+        Director::getInstance()->getFrameView()->setFrameSize(width, height);
     }
     std::vector<std::string> calls;
 };
@@ -212,9 +210,16 @@ TEST_F(DirectorTest, TheDelegateIsLaunchedAndHearsBackgroundForegroundAndResizes
     m_kit.enterForeground();
     m_kit.resizeFrame(600, 1000);
     EXPECT_EQ(delegate.calls, (std::vector<std::string>{"attributes", "launched", "background", "foreground",
-                                                        "resized 600x1000 visible 480x800"}));
-    EXPECT_EQ(m_kit.director().getFrameView()->getFrameSize().width, 600.0f);
+                                                        "resized 600x1000"}));
+    EXPECT_EQ(m_kit.backend().frameWidth(), 600);
+    EXPECT_EQ(m_kit.director().getVisibleSize().width, 480.0f);
     FrameView::setContextAttributes(ContextAttributes{});
+}
+
+TEST_F(DirectorTest, WithoutADelegateTheViewFollowsTheFrame) {
+    m_kit.resizeFrame(960, 1600);
+    EXPECT_EQ(m_kit.director().getFrameView()->getFrameSize().width, 960.0f);
+    EXPECT_FLOAT_EQ(m_kit.director().getFrameView()->getScaleX(), 2.0f);
 }
 
 TEST_F(DirectorTest, StretchToFillCoversTheWholeFrameOnEachAxis) {
