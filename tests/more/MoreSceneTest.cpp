@@ -2,11 +2,14 @@
 // calls, and leaving for the title by the back key or the start button.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include <json/json.h>
 
 #include "CatalogueServer.h"
+#include "app/AppManager.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
 #include "engine/testkit/TestKit.h"
@@ -36,8 +39,16 @@ class MoreSceneTest : public ::testing::Test {
     picture("start", 120, 50);
     picture("close", 40, 40);
     for (int i = 0; i < 12; ++i) picture("game" + std::to_string(i), 50, 50);
+    // A sound table naming the button click.
+    const std::string root = kit.writablePath() + "res/";
+    std::filesystem::create_directories(root + "raw");
+    std::ofstream(root + "raw/SoundEffects.plist")
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+           "<key>BTN_CLICK</key><string>click.ogg</string></dict></plist>\n";
+    kit.setSearchPaths({root});
   }
   void TearDown() override {
+    AppManager::restartSharedAppManager();
     setHost(nullptr);
     MoreManager::closeInstance();
   }
@@ -79,6 +90,12 @@ class MoreSceneTest : public ::testing::Test {
       }
     }
     return items;
+  }
+
+  std::size_t clicksPlayed() {
+    std::size_t count = 0;
+    for (const ve::AudioCall& call : kit.audio().callsOf("playEffect")) count += call.path == "mfx/click.ogg";
+    return count;
   }
 
   ve::TestKit kit;
@@ -155,9 +172,11 @@ TEST_F(MoreSceneTest, IconsOpenTheirStorePageAndMoreOpensTheMakersListing) {
   const auto market = m_host->callsOf("cross_goMarketApp");
   ASSERT_EQ(market.size(), 1u);
   EXPECT_EQ(market[0].arguments, (std::vector<std::string>{"4", package}));
+  EXPECT_EQ(clicksPlayed(), 0u);
 
   ASSERT_TRUE(kit.tapNode(named("more_more")));
   EXPECT_EQ(m_host->callsOf("goGoogleZorvane").size(), 1u);
+  EXPECT_EQ(clicksPlayed(), 1u);
 }
 
 TEST_F(MoreSceneTest, BackKeyOrStartLeavesForTheTitleOnce) {
@@ -173,6 +192,9 @@ TEST_F(MoreSceneTest, BackKeyOrStartLeavesForTheTitleOnce) {
       ASSERT_TRUE(kit.tapNode(named("more_start")));
     }
     EXPECT_FALSE(page->getKeyListener()->isEnabled());
+    EXPECT_EQ(clicksPlayed(), byBack ? 0u : 1u);
+    kit.audio().clearCalls();
+    kit.pressBack();  // a second request is refused
     kit.stepFrames(1);
     EXPECT_NE(dynamic_cast<ve::TransitionScene*>(kit.director().getRunningScene()), nullptr);
     kit.stepSeconds(0.6f);

@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "UiFixtures.h"
+#include "app/AppManager.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/testkit/TestKit.h"
 #include "ui/PopLayer.h"
 
@@ -27,6 +29,8 @@ class PopLayerTest : public ::testing::Test {
   void SetUp() override {
     const std::string root = kit.writablePath() + "res/";
     std::filesystem::create_directories(root + "common");
+    std::filesystem::create_directories(root + "raw");
+    uitest::writeSoundTable(root);
     uitest::writeImage(root + "common/popup.png", 48, 48);
     uitest::writeImage(root + "common/popup_close.png", 40, 40);
     uitest::writeImage(root + "btn.png", 80, 40);
@@ -35,6 +39,14 @@ class PopLayerTest : public ::testing::Test {
     owner = ZvLayer::create();
     scene->addChild(owner);
     kit.runScene(scene);
+  }
+  // The click sound goes through the application manager; each test gets a fresh one.
+  void TearDown() override { AppManager::restartSharedAppManager(); }
+
+  std::size_t clicksPlayed() {
+    std::size_t count = 0;
+    for (const ve::AudioCall& call : kit.audio().callsOf("playEffect")) count += call.path == "mfx/click.ogg";
+    return count;
   }
 
   // A dialog stacked modal on the owner; the panel's lower-left corner is (40, 260).
@@ -70,6 +82,7 @@ TEST_F(PopLayerTest, BackKeyRunsNoThenOkWhenTheCloseButtonIsHiddenAndCloses) {
     ve::RefPtr<PopLayer> dialog = open(c.yesNo, c.hideClose);
     kit.pressBack();
     EXPECT_EQ(log.ran, c.ran);
+    EXPECT_EQ(clicksPlayed(), 0u);  // the back key closes without the click
     EXPECT_TRUE(dialog->isClosed());
     EXPECT_TRUE(isStacked(dialog.get()));  // still up until the next tick
     kit.stepSeconds(0.02f);
@@ -82,6 +95,7 @@ TEST_F(PopLayerTest, ButtonRunsItsActionAndTheDialogGoesOnTheNextTick) {
   ve::RefPtr<PopLayer> dialog = open(true, true);
   kit.tap(140, 320);  // yes: panel (100, 60)
   EXPECT_EQ(log.ran, "yes ");
+  EXPECT_EQ(clicksPlayed(), 1u);
   EXPECT_TRUE(isStacked(dialog.get()));
   kit.stepSeconds(0.02f);
   EXPECT_FALSE(isStacked(dialog.get()));

@@ -88,6 +88,15 @@ TEST_F(TouchSpriteTest, PressedLookFollowsTheFingerInAndOut) {
   EXPECT_TRUE(button->getSelectedImage()->isVisible());
   kit.touchUp(250, 400);
   EXPECT_TRUE(button->getNormalImage()->isVisible());
+
+  // A cancelled touch leaves the look as it was; the next completed touch restores it.
+  kit.touchDown(240, 400);
+  kit.touchCancel(240, 400);
+  EXPECT_TRUE(button->isSelected());
+  kit.tap(240, 400);
+  EXPECT_FALSE(button->isSelected());
+  EXPECT_TRUE(button->getNormalImage()->isVisible());
+  EXPECT_EQ(target.clicks.back(), (Click{CLICK_EVENT_ENDED, 7, true}));
 }
 
 TEST_F(TouchSpriteTest, ClaimedTouchIsSwallowedAndARefusedOneFallsThrough) {

@@ -24,6 +24,13 @@ inline void writeImage(const std::string& path, int width, int height) {
                                                static_cast<std::streamsize>(bytes.size()));
 }
 
+// A sound table naming the button click, as "raw/SoundEffects.plist" under `root`.
+inline void writeSoundTable(const std::string& root) {
+  std::ofstream(root + "raw/SoundEffects.plist")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+         "<key>BTN_CLICK</key><string>click.ogg</string></dict></plist>\n";
+}
+
 struct Click {
   tagCLICK_EVENT_ID event;
   int tag;
