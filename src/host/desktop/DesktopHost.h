@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/Host.h"
+#include "host/desktop/DesktopHostConfig.h"
 
 struct HostCallRecord {
   std::string function;              // the native wrapper, e.g. "goMarketApp" or "gomyapp"
@@ -63,3 +64,10 @@ std::string localeCountry(const std::string& locale);
 std::string environmentLocale();
 // The user's login name; "Player" when it cannot be found.
 std::string loginName();
+
+// For the desktop program: installs a desktop host with this configuration.
+DesktopHost* installDesktopHost(const DesktopHostConfig& config);
+// For the desktop program, once the game has launched: hands the more-games catalogue
+// address of the configuration to the game (as the device's host does at its start); does
+// nothing without one.
+void desktopHostLaunched();
