@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <map>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Cluster.h"
@@ -68,6 +70,28 @@ int solverMoves(const StageData& data, bool& solvedAtStart) {
   return solver.solutionPath.empty() ? -1 : static_cast<int>(solver.solutionPath.size()) - 1;
 }
 
+// Runs `check` on every kStride-th stage of every level on all cores and returns the messages of
+// the stages that failed, in stage order (assertions stay on the test's own thread).
+template <typename Check>
+std::vector<std::string> failuresOf(Check&& check) {
+  std::vector<const Stage*> stages;
+  for (const auto& level : levels())
+    for (size_t i = 0; i < level.size(); i += kStride) stages.push_back(&level[i]);
+  std::vector<std::string> messages(stages.size());
+  std::atomic<size_t> next{0};
+  auto worker = [&]() {
+    for (size_t i = next++; i < stages.size(); i = next++) messages[i] = check(*stages[i]);
+  };
+  std::vector<std::thread> threads;
+  for (unsigned t = 1; t < std::max(1u, std::thread::hardware_concurrency()); ++t) threads.emplace_back(worker);
+  worker();
+  for (auto& t : threads) t.join();
+  std::vector<std::string> failures;
+  for (const std::string& m : messages)
+    if (!m.empty()) failures.push_back(m);
+  return failures;
+}
+
 double mean(const std::vector<int>& v, size_t from, size_t count) {
   double sum = 0;
   for (size_t i = from; i < from + count; ++i) sum += v[i];
@@ -111,31 +135,30 @@ TEST(StageContent, EveryRecordIsAWellFormedBoardWithTheRedBlockInTheGateRow) {
 }
 
 TEST(StageContent, ParIsTheGameSolversOptimalMoveCountAndNoStageStartsSolved) {
-  for (const auto& level : levels()) {
-    for (size_t i = 0; i < level.size(); i += kStride) {
-      const Stage& s = level[i];
-      bool solvedAtStart = true;
-      EXPECT_EQ(solverMoves(s.data, solvedAtStart), s.data.parMoves) << where(s);
-      EXPECT_FALSE(solvedAtStart) << where(s);
-      EXPECT_GE(s.data.parMoves, 1) << where(s);
-    }
-  }
+  const std::vector<std::string> failures = failuresOf([](const Stage& s) -> std::string {
+    bool solvedAtStart = true;
+    const int moves = solverMoves(s.data, solvedAtStart);
+    if (moves != s.data.parMoves)
+      return where(s) + ": par " + std::to_string(s.data.parMoves) + ", solver " + std::to_string(moves);
+    if (solvedAtStart || moves < 1) return where(s) + ": solved at the start";
+    return {};
+  });
+  EXPECT_TRUE(failures.empty()) << failures.size() << " stages, first: " << failures.front();
 }
 
 TEST(StageContent, RemovingAnyBlockButTheRedOneShortensTheSolution) {
-  for (const auto& level : levels()) {
-    for (size_t i = 0; i < level.size(); i += kStride) {
-      const Stage& s = level[i];
-      stagegen::Layout layout;
-      stagegen::State state = 0;
-      ASSERT_TRUE(stagegen::layoutFromCells(cellsOf(s.data), layout, state)) << where(s);
-      for (int block = 1; block < layout.blockCount(); ++block) {
-        const int shorter = stagegen::solveOptimal(layout.without(block), stagegen::Layout::dropBlock(state, block),
-                                                   s.data.parMoves - 1);
-        EXPECT_GE(shorter, 0) << where(s) << ": block " << block + 1 << " does not matter";
-      }
+  const std::vector<std::string> failures = failuresOf([](const Stage& s) -> std::string {
+    stagegen::Layout layout;
+    stagegen::State state = 0;
+    if (!stagegen::layoutFromCells(cellsOf(s.data), layout, state)) return where(s) + ": not a stage board";
+    for (int block = 1; block < layout.blockCount(); ++block) {
+      const int shorter = stagegen::solveOptimal(layout.without(block), stagegen::Layout::dropBlock(state, block),
+                                                 s.data.parMoves - 1);
+      if (shorter < 0) return where(s) + ": block " + std::to_string(block + 1) + " does not matter";
     }
-  }
+    return {};
+  });
+  EXPECT_TRUE(failures.empty()) << failures.size() << " stages, first: " << failures.front();
 }
 
 TEST(StageContent, NoStartingPositionAppearsTwiceInTheGame) {

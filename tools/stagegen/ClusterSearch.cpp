@@ -98,8 +98,9 @@ SearchResult searchCluster(Random& rng, const SearchSettings& settings, const Se
   SearchResult best;
   Candidate current, trial;
   if (start.maxDistance >= 0) {
+    // Continuing from a known cluster: the result is the best cluster met on the walk, never
+    // the start itself, so that every job yields a cluster of its own.
     evaluate(start.layout, start.state, settings.maxStates * 4, current);
-    if (current.score >= 0) best = {start.layout, start.state, current.score};
   } else {
     const int n = settings.minBlocks + rng.below(settings.maxBlocks - settings.minBlocks + 1);
     Layout layout;

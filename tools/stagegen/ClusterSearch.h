@@ -38,7 +38,8 @@ std::vector<PlacedBlock> randomPosition(Random& rng, int blockCount);
 void toLayout(const std::vector<PlacedBlock>& placed, Layout& layout, State& state);
 std::vector<PlacedBlock> toPlaced(const Layout& layout, State state);
 
-// Anneals from a random position, or from `start` when it holds a cluster (maxDistance >= 0).
+// Anneals from a random position, or from `start` when it holds a cluster (maxDistance >= 0);
+// in the second case the result is a cluster other than the start's.
 SearchResult searchCluster(Random& rng, const SearchSettings& settings,
                            const SearchResult& start = SearchResult{});
 

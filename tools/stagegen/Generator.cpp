@@ -17,14 +17,11 @@ namespace stagegen {
 
 namespace {
 
-// Fixed, so the jobs run never depend on the thread count; large enough to keep every core of
-// a big machine busy.
-constexpr int kBatchSize = 32;
-
 struct LevelJobs {
   SearchSettings search;
   HarvestSettings harvest;
   int maxJobs = 0;
+  int minJobs = 0;      // jobs always run, whether or not the plan is met earlier
   int refineAfter = 0;  // jobs from this index on continue from the best earlier clusters
   int refineFrom = 0;   // how many of the best earlier clusters they continue from
   SearchSettings refine;
@@ -49,10 +46,13 @@ LevelJobs levelJobs(int level) {
       j.maxJobs = 640;
       break;
     default:
+      // Fresh searches first; the last jobs continue from the deepest clusters found, to reach
+      // the hardest positions the board holds.
       j.search = {9, 14, 2000, 99, 2.0, 40000};
       j.harvest = {25, 99, 3, kHardTailPar, 8, kMaxBlocks, 2, 2000000};
-      j.maxJobs = 640;
-      j.refineAfter = 64;
+      j.maxJobs = 448;
+      j.minJobs = 448;
+      j.refineAfter = 384;
       j.refineFrom = 16;
       j.refine = {9, 16, 1200, 99, 1.0, 40000};
       break;
@@ -108,16 +108,26 @@ std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options) {
   // The hard levels pick first: their positions are the scarce ones.
   for (int level = kLevelCount - 1; level >= 0; --level) {
     const LevelPlan plan = levelPlan(level);
-    const LevelJobs jobs = levelJobs(level);
-    const int maxJobs = std::max(kBatchSize, static_cast<int>(jobs.maxJobs * options.budgetScale) / kBatchSize * kBatchSize);
+    LevelJobs jobs = levelJobs(level);
+    if (options.effort != 1.0) {
+      jobs.search.iterations = static_cast<int>(jobs.search.iterations * options.effort);
+      jobs.refine.iterations = static_cast<int>(jobs.refine.iterations * options.effort);
+    }
+    const int batchSize = std::max(1, options.batchSize);
+    auto scaled = [&](int n) {
+      return std::max(batchSize, static_cast<int>(n * options.budgetScale) / batchSize * batchSize);
+    };
+    const int maxJobs = scaled(jobs.maxJobs);
+    const int minJobs = jobs.minJobs > 0 ? scaled(jobs.minJobs) : 0;
+    const int refineAfter = jobs.refineFrom > 0 ? scaled(jobs.refineAfter) : maxJobs;
     std::vector<JobResult> results;
     std::vector<StageCandidate> pool;
     std::vector<SearchResult> refineStarts;
     Selection sel;
     std::atomic<int> filled{0}, done{0};
 
-    for (int batch = 0; batch < maxJobs; batch += kBatchSize) {
-      if (jobs.refineFrom > 0 && batch == jobs.refineAfter) {
+    for (int batch = 0; batch < maxJobs; batch += batchSize) {
+      if (jobs.refineFrom > 0 && batch == refineAfter) {
         std::vector<size_t> order(results.size());
         for (size_t i = 0; i < order.size(); ++i) order[i] = i;
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -126,13 +136,13 @@ std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options) {
         for (int k = 0; k < jobs.refineFrom && k < static_cast<int>(order.size()); ++k)
           refineStarts.push_back(results[order[k]].search);
       }
-      results.resize(batch + kBatchSize);
-      parallelFor(kBatchSize, options.threads, [&](int k) {
+      results.resize(batch + batchSize);
+      parallelFor(batchSize, options.threads, [&](int k) {
         const int job = batch + k;
         Random rng(jobSeed(options.seed, level, job));
         JobResult r;
-        if (!refineStarts.empty() && job >= jobs.refineAfter) {
-          const SearchResult& from = refineStarts[(job - jobs.refineAfter) % refineStarts.size()];
+        if (!refineStarts.empty() && job >= refineAfter) {
+          const SearchResult& from = refineStarts[static_cast<size_t>(job - refineAfter) % refineStarts.size()];
           r.search = searchCluster(rng, jobs.refine, from);
         } else {
           r.search = searchCluster(rng, jobs.search);
@@ -150,12 +160,12 @@ std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options) {
         results[job] = std::move(r);
       });
 
-      for (int job = batch; job < batch + kBatchSize; ++job)
+      for (int job = batch; job < batch + batchSize; ++job)
         for (const StageCandidate& c : results[job].candidates) pool.push_back(c);
       sel = selectStages(plan, pool, takenKeys);
       filled = static_cast<int>(sel.stages.size());
-      out[level].jobsRun = batch + kBatchSize;
-      if (planMet(plan, sel)) break;
+      out[level].jobsRun = batch + batchSize;
+      if (batch + batchSize >= minJobs && planMet(plan, sel)) break;
     }
     out[level].complete = planSatisfied(plan, sel);
     out[level].stages = sel.stages;

@@ -17,6 +17,10 @@ struct GeneratorOptions {
   int threads = 1;
   bool progress = true;  // progress lines on stderr
   double budgetScale = 1.0;  // scales every level's job budget (tests use small values)
+  // Jobs per batch. Fixed for a run (never derived from the thread count), so the jobs run and
+  // their order never depend on how many threads share them; the default keeps 15 cores busy.
+  int batchSize = 32;
+  double effort = 1.0;       // scales the annealing steps of every search (tests use small values)
 };
 
 struct GeneratedLevel {
