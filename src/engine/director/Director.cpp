@@ -193,6 +193,11 @@ Vec2 Director::convertToFrame(const Vec2& designPoint) const
     return m_view ? m_view->designToFrame(designPoint) : designPoint;
 }
 
+void Director::queueInput(const InputEvent& event)
+{
+    m_queuedInput.push_back(event);
+}
+
 void Director::mainLoop()
 {
     const auto now = std::chrono::steady_clock::now();
@@ -240,6 +245,8 @@ void Director::processInput()
 {
     std::vector<InputEvent> events;
     m_backend->pollEvents(events);
+    events.insert(events.end(), m_queuedInput.begin(), m_queuedInput.end());
+    m_queuedInput.clear();
     for (const InputEvent& event : events) {
         switch (event.type) {
         case InputEvent::Type::TouchDown:
@@ -381,6 +388,7 @@ void Director::purge()
         running->cleanup();
     }
     m_touches.clear();
+    m_queuedInput.clear();
     AutoreleasePool::getInstance().clear();
     SpriteFrameCache::destroyInstance();
     BitmapFont::clearCache();

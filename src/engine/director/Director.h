@@ -40,7 +40,8 @@ public:
     EventDispatcher* getEventDispatcher() const { return m_eventDispatcher.get(); }
     TextureCache* getTextureCache() const { return m_textureCache.get(); }
 
-    // The null backend until another is installed. Installing one drops every cached texture.
+    // The null backend until another is installed. Installing one drops every cached texture,
+    // sprite frame and bitmap font, so it belongs before any node is built.
     Backend* getBackend() const { return m_backend.get(); }
     void setBackend(std::unique_ptr<Backend> backend);
 
@@ -84,6 +85,10 @@ public:
     void end();
     bool hasEnded() const { return m_ended; }
 
+    // Input handed in by the program itself (tests, tools) rather than read from the
+    // backend; it is heard at the start of the next frame, after the backend's own input.
+    void queueInput(const InputEvent& event);
+
     // One frame of dt seconds.
     void mainLoop(float dt);
     // One frame on the steady clock.
@@ -124,6 +129,7 @@ private:
     RefPtr<Scene> m_runningScene;
     RefPtr<Scene> m_nextScene;
     std::unordered_map<int, RefPtr<Touch>> m_touches;
+    std::vector<InputEvent> m_queuedInput;
 
     float m_contentScaleFactor = 1.0f;
     double m_animationInterval = 1.0 / 60.0;

@@ -196,7 +196,7 @@ void TestKit::sendTouch(InputEvent::Type type, float x, float y, int id)
     event.touchId = id;
     event.x = frame.x;
     event.y = frame.y;
-    m_backend->pushEvent(event);
+    Director::getInstance()->queueInput(event);
     stepFrames(1);
 }
 
@@ -258,8 +258,8 @@ void TestKit::pressKey(KeyCode key)
     down.key = key;
     InputEvent up = down;
     up.type = InputEvent::Type::KeyUp;
-    m_backend->pushEvent(down);
-    m_backend->pushEvent(up);
+    Director::getInstance()->queueInput(down);
+    Director::getInstance()->queueInput(up);
     stepFrames(1);
 }
 
@@ -267,7 +267,7 @@ void TestKit::enterBackground()
 {
     InputEvent event;
     event.type = InputEvent::Type::EnterBackground;
-    m_backend->pushEvent(event);
+    Director::getInstance()->queueInput(event);
     stepFrames(1);
 }
 
@@ -275,7 +275,7 @@ void TestKit::enterForeground()
 {
     InputEvent event;
     event.type = InputEvent::Type::EnterForeground;
-    m_backend->pushEvent(event);
+    Director::getInstance()->queueInput(event);
     stepFrames(1);
 }
 
@@ -285,13 +285,13 @@ void TestKit::resizeFrame(int width, int height)
     event.type = InputEvent::Type::Resize;
     event.width = width;
     event.height = height;
-    m_backend->pushEvent(event);
+    Director::getInstance()->queueInput(event);
     stepFrames(1);
 }
 
 void TestKit::queueInput(const InputEvent& event)
 {
-    m_backend->pushEvent(event);
+    Director::getInstance()->queueInput(event);
 }
 
 Node* TestKit::findByTag(int tag) const

@@ -66,6 +66,8 @@ public:
     static std::string builtAssetRoot();
 
     Director& director();
+    // The null backend the kit installed (valid until a test installs another backend;
+    // the kit's input and clock work with any backend).
     NullBackend& backend();
     NullAudioBackend& audio();
     SettingsStore& settings();
@@ -114,7 +116,7 @@ public:
     void enterForeground();
     // A frame size change as the platform reports it (frame pixels).
     void resizeFrame(int width, int height);
-    // Raw backend input: queued without stepping (x and y in frame pixels).
+    // Raw input: queued for the next frame without stepping (x and y in frame pixels).
     void queueInput(const InputEvent& event);
 
     // --- lookup in the running scene (the incoming scene while a transition runs) --------
