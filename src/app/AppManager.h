@@ -122,14 +122,17 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   // which then becomes the clock value (in memory until the next saveSaveData).
   bool checkLogIn();
 
-  // Host-message bridge.
+  // Host-message bridge. A text that is not a JSON object is dropped. "command", "ret_code"
+  // and "ret_msg" holding anything but a JSON text read as "": a numeric "ret_code" neither
+  // signs in nor out, a numeric "ret_msg" reaches the listeners as "".
   static void setGameMessage(const std::string& message);  // any thread
   void gameMessageTimer(float dt);
   void ZvPlayGameMessageEnd(const std::string& message);
   void addZvPlayGameListener(ZvPlayGameListener* listener);
   void removeZvPlayGameListener(ZvPlayGameListener* listener);
   const std::vector<ZvPlayGameListener*>& listeners() const { return m_listeners; }
-  // Pending host messages (a copy, taken under the lock).
+  // Pending host messages (a copy, taken under the lock; not from inside a listener, which
+  // runs with the lock held).
   static std::vector<std::string> pendingGameMessages();
 
   // The scene a game invitation opens when neither the title nor the play scene is shown;
