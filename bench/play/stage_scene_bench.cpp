@@ -18,15 +18,21 @@ void BM_BuildStageSelection822(benchmark::State& state)
     AppManager::sharedAppManager();
     StageScene::m_levelIdx = static_cast<int>(state.range(0));
     size_t minimaps = 0;
+    size_t blocks = 0;
     for (auto _ : state) {
         StageScene* scene = StageScene::create();
-        minimaps = scene->stageSprites().size();
         benchmark::DoNotOptimize(scene);
+        state.PauseTiming();
+        minimaps = scene->stageSprites().size();
+        blocks = 0;
+        for (TouchSprite* minimap : scene->stageSprites()) blocks += minimap->getChildrenCount() - 3;
+        state.ResumeTiming();
         state.PauseTiming();
         kit.stepFrames(1);  // drains the autorelease pool: the scene is freed outside the timing
         state.ResumeTiming();
     }
     state.counters["minimaps"] = static_cast<double>(minimaps);
+    state.counters["pictures"] = static_cast<double>(blocks);  // miniature blocks and badges
     AppManager::purgeSharedAppManager();
     AppManager::restartSharedAppManager();
     VarList::purgeSharedVarLIst();
