@@ -234,3 +234,22 @@ TEST(AppManagerAttendance, RewardsOncePerUtcDay) {
   EXPECT_TRUE(m.checkLogIn());
   EXPECT_EQ(m.m_saveData->getLoginTime(), noon + kDay / 2);
 }
+
+TEST(DeviceVariables, FilledFromTheHostAndEmptyWithoutOne) {
+  VarList::purgeSharedVarLIst();
+  setHost(nullptr);
+  VarList* empty = VarList::getInstance();
+  empty->setInitVar();
+  EXPECT_EQ(empty->getSVR_VAR_Language(), "");
+  EXPECT_EQ(empty->getSVR_VAR_Country(), "");
+  EXPECT_STREQ(stringTableFileForLanguage(empty->getSVR_VAR_Language()), "raw/string_e.xml");
+  empty->SetVarString("extra", "x");
+  VarList::purgeSharedVarLIst();
+  EXPECT_EQ(VarList::getInstance()->GetVarString("extra"), "") << "a purged store starts fresh";
+
+  AppFixture app(DesktopHostConfig{.lang = "ja_JP", .country = "JP"});
+  app.manager();
+  EXPECT_EQ(VarList::getInstance()->getSVR_VAR_Language(), "ja_JP");
+  EXPECT_EQ(VarList::getInstance()->getSVR_VAR_Country(), "JP");
+  EXPECT_EQ(VarList::getInstance()->GetVarString("SVR_DEVIDEID").size(), 36u);
+}
