@@ -161,20 +161,21 @@ bool SdlAudioBackend::loadMusic(const std::string& path)
     if (path == m_musicPath && (m_music || !m_deviceOpen)) {
         return true;
     }
-    releaseMusic();
-    m_musicPath = path;
-    if (!m_deviceOpen) {
-        return true;  // silent: the track counts as loaded
-    }
-    const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
-    m_music = fullPath.empty() ? nullptr : Mix_LoadMUS(fullPath.c_str());
-    if (!m_music) {
-        if (m_verbose) {
-            std::fprintf(stderr, "velmstone: cannot load music %s: %s\n", path.c_str(), Mix_GetError());
+    Mix_Music* loaded = nullptr;
+    if (m_deviceOpen) {
+        // A track that cannot be loaded leaves the current one as it is.
+        const std::string fullPath = FileUtils::getInstance().fullPathForFilename(path);
+        loaded = fullPath.empty() ? nullptr : Mix_LoadMUS(fullPath.c_str());
+        if (!loaded) {
+            if (m_verbose) {
+                std::fprintf(stderr, "velmstone: cannot load music %s: %s\n", path.c_str(), Mix_GetError());
+            }
+            return false;
         }
-        m_musicPath.clear();
-        return false;
     }
+    releaseMusic();
+    m_music = loaded;  // stays null when silent: the track counts as loaded
+    m_musicPath = path;
     return true;
 }
 

@@ -11,6 +11,21 @@ namespace ve {
 
 namespace {
 
+// Screen pixels and texture coordinates closer than this count as equal.
+constexpr float kPositionEpsilon = 1e-3f;
+constexpr float kTexCoordEpsilon = 1e-6f;
+
+// True when the edge from a to b is horizontal on screen but vertical in the texture, or the
+// other way round.
+bool textureRunsAcross(const SDL_Vertex& a, const SDL_Vertex& b)
+{
+    const bool horizontal = std::fabs(b.position.y - a.position.y) < kPositionEpsilon;
+    const bool vertical = std::fabs(b.position.x - a.position.x) < kPositionEpsilon;
+    const bool alongV = std::fabs(b.tex_coord.x - a.tex_coord.x) < kTexCoordEpsilon;
+    const bool alongU = std::fabs(b.tex_coord.y - a.tex_coord.y) < kTexCoordEpsilon;
+    return (horizontal && alongV && !alongU) || (vertical && alongU && !alongV);
+}
+
 // A clip rectangle in frame pixels, rounded to whole pixels (edges at the nearest pixel
 // boundary, so two clips that share an edge do not overlap).
 SDL_Rect toPixelRect(const Rect& r)
@@ -131,6 +146,22 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
             vertex.tex_coord = SDL_FPoint{u / static_cast<float>(textureWidth), v / static_cast<float>(textureHeight)};
         }
         m_vertices.push_back(vertex);
+    }
+    if (texture && textureRunsAcross(m_vertices[base], m_vertices[base + 1])) {
+        // The quad is axis-aligned on screen while its texture runs across it (a quarter turn,
+        // or a sheet region stored turned); the software renderer would take such a pair of
+        // triangles for a plain rectangle copy and lose the turn. Four triangles around the
+        // centre are drawn as triangles.
+        SDL_Vertex centre = m_vertices[static_cast<std::size_t>(base)];
+        centre.position.x = (m_vertices[base].position.x + m_vertices[base + 2].position.x) * 0.5f;
+        centre.position.y = (m_vertices[base].position.y + m_vertices[base + 2].position.y) * 0.5f;
+        centre.tex_coord.x = (m_vertices[base].tex_coord.x + m_vertices[base + 2].tex_coord.x) * 0.5f;
+        centre.tex_coord.y = (m_vertices[base].tex_coord.y + m_vertices[base + 2].tex_coord.y) * 0.5f;
+        m_vertices.push_back(centre);
+        for (int index : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) {
+            m_indices.push_back(base + index);
+        }
+        return;
     }
     for (int index : {0, 1, 2, 0, 2, 3}) {
         m_indices.push_back(base + index);
