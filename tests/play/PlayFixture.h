@@ -18,9 +18,11 @@
 #include "host/Host.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopHostConfig.h"
+#include "play/PauseLayer.h"
 #include "play/PlayScene.h"
 #include "play/StageScene.h"
 #include "puzzle/StageFile.h"
+#include "ui/PopLayer.h"
 
 // One stage drawn as six rows ("." empty, "a" the red block, "b".. the others) and its par.
 struct DrawnStage {
@@ -53,6 +55,15 @@ inline DrawnStage twoMoveStage(int par = 2)
 inline DrawnStage fiveMoveStage(int par = 5)
 {
     return {{".eee..", "...ddh", "aa.cgh", ".f.cgh", ".f.c..", "..bbb."}, par};
+}
+
+// The yes (PopLayer::kYesZ), no or ok button of a dialog.
+inline TouchSprite* dialogButton(PopLayer* dialog, int zOrder)
+{
+    for (ve::Node* child : dialog->getBackground()->getChildren()) {
+        if (child->getLocalZOrder() == zOrder) return dynamic_cast<TouchSprite*>(child);
+    }
+    return nullptr;
 }
 
 class PlayFixture {
@@ -134,6 +145,14 @@ public:
     }
 
     bool tapNamed(const std::string& name) { return m_kit.tapNode(m_kit.findByName(name)); }
+
+    // Pause, stage selection, yes: the player gives the stage up.
+    void leaveThroughThePause(PlayScene* scene)
+    {
+        if (scene->gameData().state != GAME_ST_PAUSED) tapNamed("pause");
+        m_kit.tapNode(scene->pauseLayer()->stageSelectButton());
+        m_kit.tapNode(dialogButton(m_kit.findByName<PopLayer>("leaveConfirm"), PopLayer::kYesZ));
+    }
 
     AppManager& app() { return *AppManager::sharedAppManager(); }
     SaveData& save() { return *app().getSaveData(); }

@@ -37,6 +37,9 @@ TEST(PlayHint, AHintReplaysTheSolutionToOneMoveBeforeTheExit)
     EXPECT_EQ(scene->solver().nextHistoryKey, 1) << "the board went back to the start";
     EXPECT_TRUE(scene->solver().hintPlaying);
     EXPECT_TRUE(game.kit().findByName("hintPlaying")->isVisible());
+    game.moveBlockCells(1, 1);
+    game.tapNamed("undo");
+    EXPECT_EQ(scene->solver().nextHistoryKey, 1) << "the board is left alone while the hint runs";
     ASSERT_TRUE(waitForHintSearch(game));
     EXPECT_FALSE(scene->waitingLayer()->isVisible());
     EXPECT_TRUE(scene->isTouchInputEnabled());
@@ -68,6 +71,40 @@ TEST(PlayHint, UndoInTheFinalArrowPhaseTakesBackTheLastReplayedStep)
     ASSERT_FALSE(scene->solver().hintPlaying);
     ASSERT_TRUE(game.tapNamed("undo"));
     EXPECT_EQ(scene->solver().nextHistoryKey - 1, 3);
+}
+
+TEST(PlayHint, LeavingWhileTheSearchRunsIsSafe)
+{
+    PlayFixture game;
+    game.writeStages(2, {fiveMoveStage(5)});
+    game.writeStages(0, {twoMoveStage()});
+    PlayScene* scene = game.play(2, 0);
+    ASSERT_TRUE(game.tapNamed("hint"));
+    game.leaveThroughThePause(scene);
+    EXPECT_TRUE(scene->isLeaving());
+    game.kit().stepSeconds(1.2f);
+    EXPECT_NE(game.kit().findByType<StageScene>(), nullptr);
+    EXPECT_EQ(game.save().getHintCnt(), 2);
+}
+
+TEST(PlayHint, TheHintButtonIsRemindedOfWhenMovesRunWellOverPar)
+{
+    PlayFixture game;
+    game.writeStages(1, {twoMoveStage(2)});
+    PlayScene* scene = game.play(1, 0);
+    auto* hint = game.kit().findByName<TouchSprite>("hint");
+    // Normal level, par 2: the reminder starts above 2 + 14 moves.
+    for (int i = 0; i < 16; ++i) game.moveBlockCells(2, i % 2 == 0 ? 1 : -1);
+    ASSERT_EQ(scene->solver().nextHistoryKey - 1, 16);
+    game.kit().stepSeconds(1.0f);
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 0u);
+    game.moveBlockCells(2, 1);
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 1u);
+    game.kit().stepSeconds(1.0f);
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 0u) << "two pulses, then still";
+    EXPECT_FLOAT_EQ(hint->getScale(), 1.0f);
+    game.moveBlockCells(2, -1);
+    EXPECT_EQ(hint->getNumberOfRunningActions(), 1u) << "every further move reminds again";
 }
 
 TEST(PlayHint, WithoutHintsTheButtonIsOffAndDoesNothing)

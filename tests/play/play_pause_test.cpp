@@ -8,14 +8,6 @@
 
 namespace {
 
-TouchSprite* dialogButton(PopLayer* dialog, int zOrder)
-{
-    for (ve::Node* child : dialog->getBackground()->getChildren()) {
-        if (child->getLocalZOrder() == zOrder) return dynamic_cast<TouchSprite*>(child);
-    }
-    return nullptr;
-}
-
 bool isStacked(PlayScene* scene)
 {
     for (const _LayerData* entry : scene->getLayerList()) {
