@@ -4,6 +4,7 @@
 #include "app/AppManager.h"
 #include "engine/base/Color.h"
 #include "play/PlayNodes.h"
+#include "host/HostCalls.h"
 #include "play/PlayScene.h"
 #include "ui/PopLayer.h"
 
@@ -114,7 +115,7 @@ bool PauseLayer::OnClick_Continue(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event,
 
 void PauseLayer::OnClick_Hide_End()
 {
-    unschedule(&PauseLayer::pauseCheckTimer);
+    if (PlayScene::m_gamemode != 0) unschedule(&PauseLayer::pauseCheckTimer);
     if (m_playScene == nullptr) return;
     m_playScene->endPause();
     // The play scene keeps this layer retained, so the removal cannot free it under us.
@@ -126,5 +127,10 @@ void PauseLayer::popCancel() {}
 void PauseLayer::pauseCheckTimer(float)
 {
     unschedule(&PauseLayer::pauseCheckTimer);
-    // The match code gives the match up here.
+    AppManager* app = playApp();
+    toast(app != nullptr ? app->getstringDataStr("pausegametimeerror") : std::string());
+    PlayScene::sendLeaveMatch();
+    if (m_playScene == nullptr) return;
+    m_playScene->getTouchListener()->setEnabled(false);
+    m_playScene->replaceWithTitle(1.0f);
 }

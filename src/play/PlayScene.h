@@ -112,6 +112,10 @@ public:
     // The four steps that end a pause: the pause layer leaves the stack, actions and timers
     // resume, the saved state returns and host messages flow again. Nothing when not paused.
     void endPause();
+    // Leaves for the title through a fade, once: later calls find m_leaving set.
+    void replaceWithTitle(float seconds);
+    // Match play: tells the host the local player leaves the match.
+    static void sendLeaveMatch();
 
     // --- views for tests and the pause layer ---------------------------------------------------
     StageSolver& solver() { return *m_solver; }
@@ -166,7 +170,6 @@ private:
     void startTutorial();
     void judgeTutorialMove(TouchSprite* sprite);
     void clearTutorGhosts();
-    void replaceWithTitle(float seconds);
     // Handler preamble shared by the bottom buttons: input on, no replay, playing, no tutorial.
     bool boardButtonsUsable() const;
 

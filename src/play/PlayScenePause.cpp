@@ -1,5 +1,7 @@
 // Pausing the play scene (pause button, back key, the application going to the background),
 // ending the pause, and leaving the stage for the stage selection.
+#include <json/value.h>
+
 #include "app/AppManager.h"
 #include "engine/director/Director.h"
 #include "engine/scheduler/Scheduler.h"
@@ -35,7 +37,9 @@ void PlayScene::setPaues(bool pause)
             addLayer(m_pauseLayer.get(), true, 0);
         }
         getKeyListener()->setEnabled(true);
-        // A match also arms the pause limit here (match code).
+        if (m_gamemode != 0 && m_pauseLayer) {
+            m_pauseLayer->scheduleOnce(&PauseLayer::pauseCheckTimer, PauseLayer::kPauseCheckDelay);
+        }
     } else if (!pause && data.state == GAME_ST_PAUSED) {
         endPause();
     }
@@ -73,26 +77,38 @@ void PlayScene::onPause()
 
 void PlayScene::onKeyReleased(ve::KeyCode key, ve::Event* event)
 {
-    if (isKeyInputActive() && key == ve::KeyCode::Back && m_gamemode == 0) {
-        switch (m_gameData->state) {
-        case GAME_ST_PAUSED:
-            if (m_pauseLayer && m_pauseLayer->isKeyInputEnabled()) endPause();
-            break;
-        case GAME_ST_STAGE_CLEAR:
-        case GAME_ST_STAGE_RESULT:
-        case GAME_ST_OVER:
-            break;
-        default:
-            setPaues(true);
-            break;
+    if (isKeyInputActive() && key == ve::KeyCode::Back) {
+        const int state = m_gameData->state;
+        if (state == GAME_ST_PAUSED) {
+            if (m_pauseLayer && m_pauseLayer->isKeyInputEnabled()) {
+                m_pauseLayer->unschedule(&PauseLayer::pauseCheckTimer);
+                endPause();
+            }
+        } else if (m_gamemode == 0) {
+            if (state != GAME_ST_STAGE_CLEAR && state != GAME_ST_STAGE_RESULT && state != GAME_ST_OVER) {
+                setPaues(true);
+            }
         }
+        // A match leaves for the title from its end states (match code).
     }
     ZvLayer::onKeyReleased(key, event);
 }
 
+void PlayScene::sendLeaveMatch()
+{
+    Json::Value request;
+    request["command"] = "leavematch";
+    zvPlayGameMessage(request);
+}
+
 void PlayScene::OnClick_Stage_End()
 {
-    if (m_gamemode != 0) return;  // a match leaves to the title (match code)
+    if (m_gamemode != 0) {
+        sendLeaveMatch();
+        getTouchListener()->setEnabled(false);
+        replaceWithTitle(1.0f);
+        return;
+    }
     unschedule(&PlayScene::stageHintTimer);
     m_solver->hintPlaying = false;
     m_activeTouchId = -1;

@@ -4,6 +4,7 @@
 
 #include "play/PauseLayer.h"
 #include "play/PlayFixture.h"
+#include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
 
 namespace {
@@ -157,4 +158,27 @@ TEST(PlayPause, GoingToTheBackgroundPausesOnlyWhileTheStageIsOpen)
     scene->onPause();
     game.kit().pressBack();
     EXPECT_EQ(scene->gameData().state, GAME_ST_OVER) << "nor the result";
+}
+
+TEST(PlayPause, InAMatchAPauseOfTwentySecondsGivesTheMatchUp)
+{
+    PlayFixture game;
+    PlayScene::m_gamemode = 1;
+    game.kit().runScene(PlayScene::scene());
+    PlayScene* scene = game.scene();
+    ASSERT_TRUE(game.tapNamed("pause"));
+    ASSERT_EQ(scene->gameData().state, GAME_ST_PAUSED);
+    game.kit().stepSeconds(19.5f);
+    EXPECT_FALSE(scene->isLeaving());
+    game.kit().stepSeconds(1.0f);
+    EXPECT_TRUE(scene->isLeaving());
+    EXPECT_EQ(game.host().callsOf("toast").size(), 1u) << "the pause-time notice";
+    bool left = false;
+    for (const auto& call : game.host().callsOf("zvPlayGameMessage")) {
+        left = left || call.arguments.at(0).find("leavematch") != std::string::npos;
+    }
+    EXPECT_TRUE(left);
+    game.kit().stepSeconds(1.2f);
+    EXPECT_NE(game.kit().findByType<TitleScene>(), nullptr);
+    PlayScene::m_gamemode = 0;
 }
