@@ -152,6 +152,18 @@ void TestKit::stepSeconds(float seconds)
     }
 }
 
+bool TestKit::stepUntil(const std::function<bool()>& done, float maxSeconds)
+{
+    const long limit = static_cast<long>(std::ceil(maxSeconds / m_frameSeconds - 1e-6));
+    for (long frame = 0; frame < limit; ++frame) {
+        if (done()) {
+            return true;
+        }
+        step(m_frameSeconds);
+    }
+    return done();
+}
+
 void TestKit::runScene(Scene* scene)
 {
     Director* director = Director::getInstance();

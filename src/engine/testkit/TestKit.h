@@ -25,6 +25,7 @@
 //     EXPECT_EQ(kit.audio().callsOf("playEffect").size(), 1u);
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,9 @@ public:
     void stepFrames(int frames = 1);
     // Advances by exactly `seconds`: whole frames, then one shorter frame for the remainder.
     void stepSeconds(float seconds);
+    // Steps frames until done() holds (checked before each frame) or maxSeconds have passed;
+    // returns whether it held. E.g. stepUntil([&] { return kit.findByType<TitleScene>(); }).
+    bool stepUntil(const std::function<bool()>& done, float maxSeconds = 10.0f);
     // Total seconds stepped since construction.
     double elapsed() const { return m_elapsed; }
 

@@ -49,6 +49,12 @@ TEST(TestKitTest, StepSecondsAdvancesExactlyWithWholeFramesFirst) {
     kit.stepSeconds(0.025f);  // one full frame and a 1/120 s remainder
     EXPECT_EQ(kit.director().getTotalFrames() - before, 32u);
     EXPECT_NEAR(kit.director().getDeltaTime(), 0.025f - 1.0f / 60.0f, 1e-5f);
+
+    const unsigned start = kit.director().getTotalFrames();
+    EXPECT_TRUE(kit.stepUntil([&] { return kit.director().getTotalFrames() - start == 7; }));
+    EXPECT_EQ(kit.director().getTotalFrames() - start, 7u);
+    EXPECT_FALSE(kit.stepUntil([] { return false; }, 0.5f));
+    EXPECT_EQ(kit.director().getTotalFrames() - start, 37u);
 }
 
 TEST(TestKitTest, SettingsAndWritableDirectoryLiveInATemporaryFolderRemovedAfterwards) {

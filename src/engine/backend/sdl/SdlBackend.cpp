@@ -47,6 +47,11 @@ SdlBackend::SdlBackend(const SdlBackendOptions& options)
         return;
     }
     m_headless = onOffscreenDriver();
+    if (m_headless) {
+        // The software renderer draws into the offscreen window's own pixels; no GL context
+        // is needed behind them.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     IMG_Init(IMG_INIT_PNG | IMG_INIT_WEBP | IMG_INIT_JPG);
     m_fonts = std::make_unique<SdlFontLibrary>(m_verbose);
     if (!createWindowAndRenderer()) {
