@@ -121,6 +121,37 @@ TEST(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {
     }
 }
 
+TEST(SpriteTest, ARegionOfAFileIsDrawnWithTintOpacityAndFlipsAndCascadedParentOpacity) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "atlas.png", pngHeader(128, 64));
+    kit.setSearchPaths({dir});
+    Sprite* sprite = Sprite::create("atlas.png", Rect(32, 16, 40, 20));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->getContentSize().width, 40.0f);
+    sprite->setColor(Color3B(200, 100, 50));
+    sprite->setOpacity(128);
+    sprite->setFlippedX(true);
+    Node* parent = Node::create();
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    parent->addChild(sprite);
+    Scene* scene = Scene::create();
+    scene->addChild(parent);
+    kit.runScene(scene);
+
+    const auto drawn = quads(kit.director().getLastDrawList());
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].source.origin.x, 32.0f);
+    EXPECT_EQ(drawn[0].source.size.height, 20.0f);
+    EXPECT_TRUE(drawn[0].flipX);
+    EXPECT_FALSE(drawn[0].flipY);
+    EXPECT_EQ(drawn[0].color.r, 200);
+    EXPECT_EQ(drawn[0].color.b, 50);
+    EXPECT_EQ(drawn[0].color.a, 64);  // 128 of 128
+    EXPECT_EQ(Sprite::create("absent.png"), nullptr);
+}
+
 TEST(SpriteBatchNodeTest, ChildrenShareTheTextureAndDrawInOrder) {
     TestKit kit;
     const std::string dir = kit.writablePath();
