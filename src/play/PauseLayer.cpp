@@ -8,6 +8,8 @@
 #include "play/PlayScene.h"
 #include "ui/PopLayer.h"
 
+using namespace play;
+
 PauseLayer* PauseLayer::create()
 {
     auto* layer = new PauseLayer();

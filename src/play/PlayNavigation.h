@@ -6,7 +6,11 @@ namespace ve {
 class Scene;
 }
 
-// The title scene (the stage selection of the current level while no title scene exists).
+namespace play {
+
+// The title scene.
 ve::Scene* createTitleScene();
 // Replaces the running scene through a fade of the given length; a null scene does nothing.
 void replaceSceneWithFade(ve::Scene* scene, float seconds);
+
+}  // namespace play

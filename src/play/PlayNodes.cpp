@@ -3,6 +3,8 @@
 
 #include "app/AppManager.h"
 
+namespace play {
+
 ve::Sprite* makeSprite(const std::string& image)
 {
     ve::Sprite* sprite = ve::Sprite::create(image);
@@ -46,3 +48,5 @@ void playSound(const char* name)
 {
     if (AppManager* app = playApp()) app->playSoundEffect(name);
 }
+
+}  // namespace play

@@ -13,6 +13,8 @@
 
 class AppManager;
 
+namespace play {
+
 ve::Sprite* makeSprite(const std::string& image);
 ve::Sprite* makeSprite(const std::string& image, const ve::Vec2& anchor, const ve::Vec2& position);
 // A sprite frame of the loaded sheets, or an empty sprite.
@@ -25,3 +27,5 @@ ve::Label* makeNumberLabel(const std::string& font, const std::string& text);
 AppManager* playApp();
 // Plays a named sound effect through the manager, if there is one.
 void playSound(const char* name);
+
+}  // namespace play

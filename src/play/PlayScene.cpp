@@ -17,6 +17,8 @@
 #include "play/StageRecordSource.h"
 #include "util/zvutils.h"
 
+using namespace play;
+
 int32_t PlayScene::m_gamemode = 0;
 int32_t PlayScene::m_levelIdx = 0;
 int32_t PlayScene::m_stageIdx = 0;

@@ -9,6 +9,8 @@
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
 
+using namespace play;
+
 void PlayScene::buildBottomButtons()
 {
     if (m_gamemode == 0) {

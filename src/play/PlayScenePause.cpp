@@ -12,6 +12,8 @@
 #include "play/PlayScene.h"
 #include "play/StageScene.h"
 
+using namespace play;
+
 namespace {
 
 ve::Scheduler* scheduler() { return ve::Director::getInstance()->getScheduler(); }

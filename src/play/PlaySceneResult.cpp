@@ -14,6 +14,8 @@
 #include "ui/PopLayer.h"
 #include "util/zvutils.h"
 
+using namespace play;
+
 void PlayScene::buildResultLayer()
 {
     m_resultPanel = makeSprite("game/board.png", {0.5f, 0.5f}, {240.0f, 390.0f});

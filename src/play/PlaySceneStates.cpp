@@ -10,6 +10,8 @@
 #include "play/PlayRules.h"
 #include "play/PlayScene.h"
 
+using namespace play;
+
 void PlayScene::checkGameStateChangeTimer(float)
 {
     if (!m_gameData->stateChanged) return;

@@ -16,6 +16,8 @@
 #include "play/StageGridLayout.h"
 #include "play/StageRecordSource.h"
 
+using namespace play;
+
 int StageScene::m_levelIdx = 0;
 
 namespace {
