@@ -79,8 +79,10 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
             m_pending = Pending::BackUp;
             return frame;
         case ScriptCommand::Kind::Screenshot:
+            // Taken once this frame is drawn: later commands wait for the next frame, so the
+            // picture shows only what came before.
             frame.screenshots.push_back(m_current.file);
-            break;
+            return frame;
         case ScriptCommand::Kind::Quit:
             frame.quit = true;
             m_index = m_commands.size();

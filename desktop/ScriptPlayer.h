@@ -3,7 +3,8 @@
 // started); the answer is input in design coordinates, screenshots to take once the frame is
 // drawn, and whether to stop. A tap and the back key take two frames (down, then up); a drag
 // puts the finger down in one frame, moves it every frame and lifts it at the end point once
-// its time is over. The next command starts in the frame where the previous one finished.
+// its time is over. The next command starts in the frame where the previous one finished,
+// except after a screenshot, which ends its frame's commands.
 #pragma once
 
 #include <string>

@@ -178,7 +178,7 @@ TEST(ScriptPlayerTest, CommandsUnfoldOverFrames)
 {
     // Frames every 0.25 s.
     const std::vector<std::string> frames =
-        playFrames("tap 1 2\nwait 0.5\ndrag 0 0 100 0 0.5\nback\nscreenshot a.png\n", 9);
+        playFrames("tap 1 2\nwait 0.5\ndrag 0 0 100 0 0.5\nback\nscreenshot a.png\ntap 3 3\n", 9);
     const std::vector<std::string> expected = {
         "D1,2 ",           // 0.00 tap down
         "U1,2 ",           // 0.25 tap up, the wait starts
@@ -186,9 +186,9 @@ TEST(ScriptPlayerTest, CommandsUnfoldOverFrames)
         "D0,0 ",           // 0.75 the wait is over: drag starts
         "M50,0 ",          // 1.00 half way
         "M100,0 U100,0 K+ ",  // 1.25 drag done; back pressed in the same frame
-        "K- Sa.png end",   // 1.50 back released, screenshot, script over
-        "end",
-        "end",
+        "K- Sa.png ",      // 1.50 back released, screenshot of what came before
+        "D3,3 ",           // 1.75 the next command waits for the next frame
+        "U3,3 end",        // 2.00 script over
     };
     EXPECT_EQ(frames, expected);
 }

@@ -108,10 +108,6 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
         clip.h <= 0) {
         return;
     }
-    if (texture != m_batchTexture) {
-        flush();
-        m_batchTexture = texture;
-    }
     const AffineTransform& t = command.transform;
     const SDL_Color color{command.color.r, command.color.g, command.color.b, command.color.a};
     const float w = command.width;
@@ -123,9 +119,10 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
     const float localY[4] = {0.0f, 0.0f, h, h};
     const float cornerFx[4] = {0.0f, 1.0f, 1.0f, 0.0f};
     const float cornerFy[4] = {1.0f, 1.0f, 0.0f, 0.0f};
-    const int base = static_cast<int>(m_vertices.size());
+    SDL_Vertex corners[4];
+    float minX = 0.0f, maxX = 0.0f, minY = 0.0f, maxY = 0.0f;
     for (int i = 0; i < 4; ++i) {
-        SDL_Vertex vertex;
+        SDL_Vertex& vertex = corners[i];
         vertex.position.x = t.a * localX[i] + t.c * localY[i] + t.tx;
         vertex.position.y = t.b * localX[i] + t.d * localY[i] + t.ty;
         vertex.color = color;
@@ -145,18 +142,32 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
             }
             vertex.tex_coord = SDL_FPoint{u / static_cast<float>(textureWidth), v / static_cast<float>(textureHeight)};
         }
-        m_vertices.push_back(vertex);
+        minX = i == 0 ? vertex.position.x : std::min(minX, vertex.position.x);
+        maxX = i == 0 ? vertex.position.x : std::max(maxX, vertex.position.x);
+        minY = i == 0 ? vertex.position.y : std::min(minY, vertex.position.y);
+        maxY = i == 0 ? vertex.position.y : std::max(maxY, vertex.position.y);
     }
-    if (texture && textureRunsAcross(m_vertices[base], m_vertices[base + 1])) {
+    // Quads wholly outside the clip (scrolled-away rows of a list, say) are not sent at all.
+    if (maxX <= static_cast<float>(clip.x) || minX >= static_cast<float>(clip.x + clip.w) ||
+        maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h)) {
+        return;
+    }
+    if (texture != m_batchTexture) {
+        flush();
+        m_batchTexture = texture;
+    }
+    const int base = static_cast<int>(m_vertices.size());
+    m_vertices.insert(m_vertices.end(), corners, corners + 4);
+    if (texture && textureRunsAcross(corners[0], corners[1])) {
         // The quad is axis-aligned on screen while its texture runs across it (a quarter turn,
         // or a sheet region stored turned); the software renderer would take such a pair of
         // triangles for a plain rectangle copy and lose the turn. Four triangles around the
         // centre are drawn as triangles.
-        SDL_Vertex centre = m_vertices[static_cast<std::size_t>(base)];
-        centre.position.x = (m_vertices[base].position.x + m_vertices[base + 2].position.x) * 0.5f;
-        centre.position.y = (m_vertices[base].position.y + m_vertices[base + 2].position.y) * 0.5f;
-        centre.tex_coord.x = (m_vertices[base].tex_coord.x + m_vertices[base + 2].tex_coord.x) * 0.5f;
-        centre.tex_coord.y = (m_vertices[base].tex_coord.y + m_vertices[base + 2].tex_coord.y) * 0.5f;
+        SDL_Vertex centre = corners[0];
+        centre.position.x = (corners[0].position.x + corners[2].position.x) * 0.5f;
+        centre.position.y = (corners[0].position.y + corners[2].position.y) * 0.5f;
+        centre.tex_coord.x = (corners[0].tex_coord.x + corners[2].tex_coord.x) * 0.5f;
+        centre.tex_coord.y = (corners[0].tex_coord.y + corners[2].tex_coord.y) * 0.5f;
         m_vertices.push_back(centre);
         for (int index : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4}) {
             m_indices.push_back(base + index);

@@ -1,7 +1,8 @@
 // SdlDrawListRenderer: replays a DrawList on an SDL_Renderer. Each quad's corners are mapped
 // by its transform, so rotation, non-uniform scale and skew come for free; consecutive quads
 // that share a texture (or are all solid) go out in one SDL_RenderGeometry call. Clip
-// commands nest: each one is intersected with the clip around it.
+// commands nest: each one is intersected with the clip around it, and quads that fall wholly
+// outside the clip in force are dropped before they reach SDL.
 #pragma once
 
 #include <vector>
