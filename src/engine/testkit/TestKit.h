@@ -8,7 +8,8 @@
 //   - the recording audio backend installed in AudioEngine;
 //   - the search paths and resource root the options name (e.g. the built asset tree).
 // Destroying it ends the director, closes the settings store, restores FileUtils and audio,
-// and removes the temporary folder. One TestKit at a time.
+// and removes the temporary folder. One TestKit at a time, created before any engine object
+// of the test (construction drains the autorelease pool of whatever came before).
 //
 // Input is given in design coordinates (origin bottom left) and, like real input, is heard
 // at the start of the next frame: every input call below runs that one frame (of the frame
