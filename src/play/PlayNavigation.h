@@ -1,5 +1,5 @@
-// Scene changes out of the play and stage selection scenes: the title scene, the stage
-// selection of the current level and the play scene, each through a fade.
+// Scene changes out of the play and stage selection scenes: the title scene's factory and the
+// fade every change goes through.
 #pragma once
 
 namespace ve {

@@ -125,6 +125,22 @@ TEST(PlayResult, NextStartsTheFollowingStageOnTheSameScene)
     EXPECT_EQ(game.kit().findByName<ve::Label>("stageNumber")->getString(), "002");
 }
 
+TEST(PlayResult, NextAfterTheLastStageOfALevelOnlySaysAllClear)
+{
+    PlayFixture game;
+    game.writeStages(0, std::vector<DrawnStage>(273, twoMoveStage(2)));
+    PlayScene* scene = game.play(0, 272);
+    solveTwoMoveStage(game, 0);
+    runToResult(game);
+    EXPECT_EQ(PlayScene::m_stageIdx, 273);
+    EXPECT_EQ(game.save().getQuestIndex(0), 272) << "the stored progress stays within the level";
+    ASSERT_TRUE(game.tapNamed("resultNext"));
+    game.kit().stepSeconds(0.6f);
+    ASSERT_EQ(game.host().callsOf("toast").size(), 1u);
+    EXPECT_EQ(game.host().callsOf("toast")[0].arguments.at(0), "All Clear!!!");
+    EXPECT_EQ(scene->gameData().state, GAME_ST_OVER);
+}
+
 TEST(PlayResult, WithEnoughAdvertisementPointsRetryWaitsForTheFullScreenAd)
 {
     PlayFixture game;
