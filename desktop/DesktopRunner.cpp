@@ -85,13 +85,15 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
             exitCode = 1;
         }
         using Clock = std::chrono::steady_clock;
-        const auto started = Clock::now();
-        auto nextFrame = started;
+        auto nextFrame = Clock::now();
+        auto scriptStarted = nextFrame;
         long frames = 0;
         double scriptTime = 0.0;
         while (exitCode == 0 && !director->hasEnded()) {
             ScriptFrame scripted;
-            if (script) {
+            // The script starts once the first scene is running (after the launch frame), so
+            // that its first input has someone to hear it.
+            if (script && frames > 0) {
                 scripted = script->beforeFrame(scriptTime);
                 feedScriptInput(backend, scripted);
             }
@@ -109,7 +111,7 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
                 break;
             }
             if (fixedStep) {
-                scriptTime = static_cast<double>(frames) * interval;
+                scriptTime = static_cast<double>(frames - 1) * interval;
             } else {
                 nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
                 const auto now = Clock::now();
@@ -117,7 +119,10 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
                     nextFrame = now;  // late: no burst of frames to catch up
                 }
                 std::this_thread::sleep_until(nextFrame);
-                scriptTime = std::chrono::duration<double>(Clock::now() - started).count();
+                if (frames == 1) {
+                    scriptStarted = Clock::now();
+                }
+                scriptTime = std::chrono::duration<double>(Clock::now() - scriptStarted).count();
             }
         }
         if (!options.screenshot.empty() && !saveScreenshot(backend, options.screenshot, options.verbose)) {

@@ -341,6 +341,9 @@ public:
         director->setDisplayStats(false);
         director->setAnimationInterval(1.0 / 60.0);
         director->getFrameView()->setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::ExactFit);
+        // The asset tree's shared pictures and fonts, as the game finds them.
+        FileUtils::getInstance().addSearchPath("gfx/game/small");
+        FileUtils::getInstance().addSearchPath("gfx/game/en");
         director->runWithScene(createShowcaseScene(0));
         return true;
     }

@@ -24,6 +24,20 @@ bool onOffscreenDriver()
     return driver && SDL_strcmp(driver, kOffscreenDriver) == 0;
 }
 
+// True when every pixel's alpha byte (at alphaOffset in each 4-byte pixel) is 255.
+bool isOpaque(const uint8_t* pixels, int width, int height, int pitch, int alphaOffset)
+{
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * pitch;
+        for (int x = 0; x < width; ++x) {
+            if (row[x * 4 + alphaOffset] != 255) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 SdlBackend::SdlBackend(const SdlBackendOptions& options)
@@ -167,7 +181,7 @@ void SdlBackend::ensureFrameTarget()
     }
 }
 
-TextureInfo SdlBackend::adoptTexture(SDL_Texture* texture, int width, int height)
+TextureInfo SdlBackend::adoptTexture(SDL_Texture* texture, int width, int height, bool opaque)
 {
     if (!texture) {
         return {};
@@ -175,7 +189,7 @@ TextureInfo SdlBackend::adoptTexture(SDL_Texture* texture, int width, int height
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     const TextureHandle handle = m_nextHandle++;
-    m_textures[handle] = SdlTextureEntry{texture, width, height};
+    m_textures[handle] = SdlTextureEntry{texture, width, height, opaque};
     return TextureInfo{handle, width, height};
 }
 
@@ -199,8 +213,9 @@ TextureInfo SdlBackend::loadTexture(const std::vector<uint8_t>& encoded)
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, converted);
     const int width = converted->w;
     const int height = converted->h;
+    const bool opaque = isOpaque(static_cast<const uint8_t*>(converted->pixels), width, height, converted->pitch, 3);
     SDL_FreeSurface(converted);
-    return adoptTexture(texture, width, height);
+    return adoptTexture(texture, width, height, opaque);
 }
 
 TextureInfo SdlBackend::createTexture(int width, int height, const std::vector<uint8_t>& rgba)
@@ -209,14 +224,20 @@ TextureInfo SdlBackend::createTexture(int width, int height, const std::vector<u
         rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return {};
     }
+    // Stored in the frame's own pixel format, which keeps drawing on SDL's fast blitters.
+    std::vector<uint8_t> argb(rgba.size());
+    if (SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4, SDL_PIXELFORMAT_ARGB8888,
+                          argb.data(), width * 4) != 0) {
+        return {};
+    }
     SDL_Texture* texture =
-        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
     if (!texture) {
         logFailure("cannot create a texture");
         return {};
     }
-    SDL_UpdateTexture(texture, nullptr, rgba.data(), width * 4);
-    return adoptTexture(texture, width, height);
+    SDL_UpdateTexture(texture, nullptr, argb.data(), width * 4);
+    return adoptTexture(texture, width, height, isOpaque(rgba.data(), width, height, width * 4, 3));
 }
 
 void SdlBackend::releaseTexture(TextureHandle texture)

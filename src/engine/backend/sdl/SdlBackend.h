@@ -68,7 +68,7 @@ public:
 private:
     bool createWindowAndRenderer();
     void ensureFrameTarget();
-    TextureInfo adoptTexture(SDL_Texture* texture, int width, int height);
+    TextureInfo adoptTexture(SDL_Texture* texture, int width, int height, bool opaque);
     void logFailure(const char* what) const;
 
     bool m_verbose = false;

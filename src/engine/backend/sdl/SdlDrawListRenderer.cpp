@@ -73,12 +73,12 @@ void SdlDrawListRenderer::render(SDL_Renderer* renderer, const DrawList& list, c
             applyClip();
             break;
         case DrawCommand::Kind::SolidRect:
-            addQuad(command, nullptr, 1, 1);
+            addQuad(command, nullptr, 1, 1, true);
             break;
         case DrawCommand::Kind::TexturedQuad: {
             auto it = textures.find(command.texture);
             if (it != textures.end() && it->second.texture) {
-                addQuad(command, it->second.texture, it->second.width, it->second.height);
+                addQuad(command, it->second.texture, it->second.width, it->second.height, it->second.opaque);
             }
             break;
         }
@@ -101,7 +101,7 @@ void SdlDrawListRenderer::applyClip()
 }
 
 void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* texture, int textureWidth,
-                                  int textureHeight)
+                                  int textureHeight, bool opaque)
 {
     const SDL_Rect& clip = m_clips.back();
     if (command.width <= 0.0f || command.height <= 0.0f || command.color.a == 0 || clip.w <= 0 ||
@@ -152,6 +152,9 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
         maxY <= static_cast<float>(clip.y) || minY >= static_cast<float>(clip.y + clip.h)) {
         return;
     }
+    if (copyAsRectangle(command, texture, minX, minY, maxX, maxY, opaque)) {
+        return;
+    }
     if (texture != m_batchTexture) {
         flush();
         m_batchTexture = texture;
@@ -179,9 +182,55 @@ void SdlDrawListRenderer::addQuad(const DrawCommand& command, SDL_Texture* textu
     }
 }
 
+bool SdlDrawListRenderer::copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, float minX, float minY,
+                                          float maxX, float maxY, bool opaque)
+{
+    const AffineTransform& t = command.transform;
+    if (t.b != 0.0f || t.c != 0.0f || command.rotated) {
+        return false;  // turned or skewed: triangles
+    }
+    const Rect& s = command.source;
+    const auto whole = [](float v) { return std::fabs(v - std::round(v)) < kPositionEpsilon; };
+    if (texture && !(whole(s.origin.x) && whole(s.origin.y) && whole(s.size.width) && whole(s.size.height))) {
+        return false;
+    }
+    flush();
+    const SDL_FRect target{minX, minY, maxX - minX, maxY - minY};
+    const Color4B& colour = command.color;
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
+        SDL_RenderFillRectF(m_renderer, &target);
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        return true;
+    }
+    // Local y runs up and frame y down, so a negative d is an upright picture.
+    int flip = SDL_FLIP_NONE;
+    if ((t.a < 0.0f) != command.flipX) {
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if ((t.d > 0.0f) != command.flipY) {
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect source{static_cast<int>(std::lround(s.origin.x)), static_cast<int>(std::lround(s.origin.y)),
+                          static_cast<int>(std::lround(s.size.width)), static_cast<int>(std::lround(s.size.height))};
+    // An opaque picture drawn at full opacity needs no blending: a plain copy is much faster.
+    SDL_SetTextureBlendMode(texture, opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_RenderCopyExF(m_renderer, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    return true;
+}
+
 void SdlDrawListRenderer::flush()
 {
     if (!m_vertices.empty()) {
+        if (m_batchTexture) {
+            // Colours come with the vertices; the texture's own modulation stays neutral.
+            SDL_SetTextureBlendMode(m_batchTexture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureColorMod(m_batchTexture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(m_batchTexture, 255);
+        }
         SDL_RenderGeometry(m_renderer, m_batchTexture, m_vertices.data(), static_cast<int>(m_vertices.size()),
                            m_indices.data(), static_cast<int>(m_indices.size()));
     }

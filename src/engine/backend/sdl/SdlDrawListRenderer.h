@@ -1,6 +1,7 @@
 // SdlDrawListRenderer: replays a DrawList on an SDL_Renderer. Each quad's corners are mapped
-// by its transform, so rotation, non-uniform scale and skew come for free; consecutive quads
-// that share a texture (or are all solid) go out in one SDL_RenderGeometry call. Clip
+// by its transform. Quads that stay upright (scaled or mirrored only) are drawn as rectangle
+// copies and fills; turned or skewed ones as triangles, where consecutive quads that share a
+// texture (or are all solid) go out in one SDL_RenderGeometry call. Clip
 // commands nest: each one is intersected with the clip around it, and quads that fall wholly
 // outside the clip in force are dropped before they reach SDL.
 #pragma once
@@ -23,7 +24,11 @@ public:
                 int frameWidth, int frameHeight);
 
 private:
-    void addQuad(const DrawCommand& command, SDL_Texture* texture, int textureWidth, int textureHeight);
+    void addQuad(const DrawCommand& command, SDL_Texture* texture, int textureWidth, int textureHeight, bool opaque);
+    // Draws an unturned quad (mirroring allowed) as one rectangle copy or fill, which SDL does
+    // far faster than triangles; false when the quad needs triangles.
+    bool copyAsRectangle(const DrawCommand& command, SDL_Texture* texture, float minX, float minY, float maxX,
+                         float maxY, bool opaque);
     void flush();
     void applyClip();
 

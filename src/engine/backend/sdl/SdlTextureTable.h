@@ -14,6 +14,7 @@ struct SdlTextureEntry {
     SDL_Texture* texture = nullptr;
     int width = 0;  // pixels
     int height = 0;
+    bool opaque = false;  // every pixel fully opaque: drawn without blending at full opacity
 };
 
 using SdlTextureTable = std::unordered_map<TextureHandle, SdlTextureEntry>;
