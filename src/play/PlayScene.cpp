@@ -4,6 +4,7 @@
 #include "play/PlayScene.h"
 
 #include <cstdio>
+#include <thread>
 
 #include "app/AppManager.h"
 #include "engine/actions/CompositeActions.h"
@@ -93,7 +94,13 @@ PlayScene::~PlayScene()
     m_pauseLayer = nullptr;
     m_blockSprites.clear();
     m_tutorGhosts.clear();
-    // m_solveThread joins its worker as it goes; the worker only ever used its own board copy.
+    // A worker still searching (one given up on after the time-out, or the player left
+    // mid-search) is waited for off the engine thread: it only touches its own board copy, so
+    // leaving the scene never freezes on it.
+    bool solved = false;
+    if (m_solveThread->m_bStarted && !m_solveThread->isFinished(solved)) {
+        std::thread([worker = std::move(m_solveThread)]() mutable { worker.reset(); }).detach();
+    }
     m_solveThread.reset();
 }
 

@@ -42,7 +42,6 @@ public:
     static constexpr float kHintStepInterval = 1.0f;
     static constexpr float kTutorRepeat = 2.0f;
     static constexpr float kFullAdDelay = 0.5f;
-    static constexpr float kMatchTimeLimit = 80.0f;
 
     // A scene holding a new play scene, registered with the application manager.
     static ve::Scene* scene();
