@@ -16,6 +16,7 @@ struct DesktopOptions {
     std::string screenshot;   // PNG of the last frame, written at exit; empty = none
     std::string script;       // the script file to play; empty = none
     bool verbose = false;     // diagnostics on stderr
+    bool showcase = false;    // show the engine's showcase instead of the game
 };
 
 // The running program's options (defaults until main() stores the parsed ones).

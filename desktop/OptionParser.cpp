@@ -88,6 +88,11 @@ const OptionSpec kOptions[] = {
          o.verbose = true;
          return std::string();
      }},
+    {"--showcase", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.showcase = true;
+         return std::string();
+     }},
 };
 
 }  // namespace
@@ -178,5 +183,6 @@ const char* desktopUsage()
            "  --screenshot FILE  save the last frame as PNG at exit\n"
            "  --script FILE      play a script: wait S | tap X Y | drag X1 Y1 X2 Y2 S | back |\n"
            "                     screenshot FILE | quit; '#' starts a comment\n"
-           "  --verbose          diagnostics on stderr\n";
+           "  --verbose          diagnostics on stderr\n"
+           "  --showcase         show the engine's node types instead of the game\n";
 }

@@ -1,4 +1,4 @@
-// Showcase: what the program shows until the game's own start-up takes over: an application
+// Showcase: the engine's node types on show (`velmstone --showcase`): an application
 // delegate that sets up the 480 x 800 stretched view and runs two pages of the engine's node
 // types (sprites turned, scaled, tinted, faded and flipped, a nine-patch, colour layers, a
 // batch node, system-font and bitmap-font labels, a clipped scroll view, actions). A tap

@@ -1,5 +1,6 @@
 // velmstone: the desktop program. Parses the command line, makes the options available to the
-// development host, and runs the application delegate in a window (or offscreen).
+// development host, and runs the game's application delegate (or the engine showcase) in a
+// window or offscreen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "DesktopOptions.h"
 #include "DesktopRunner.h"
+#include "GameDelegate.h"
 #include "OptionParser.h"
 #include "Showcase.h"
 
@@ -27,5 +29,5 @@ int main(int argc, char** argv)
         return 2;
     }
     desktopOptions() = parsed.options;
-    return runDesktop(parsed.options, createShowcaseDelegate);
+    return runDesktop(parsed.options, parsed.options.showcase ? createShowcaseDelegate : createGameDelegate);
 }

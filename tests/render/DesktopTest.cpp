@@ -56,7 +56,7 @@ TEST(OptionParserTest, EveryOptionIsRead)
 {
     const OptionParseResult result = parseDesktopOptions(
         {"--data-dir", "/tmp/d", "--assets=/a", "--lang", "ko_KR", "--country", "KR", "--headless", "--frames",
-         "600", "--screenshot", "s.png", "--script", "demo.txt", "--verbose"},
+         "600", "--screenshot", "s.png", "--script", "demo.txt", "--verbose", "--showcase"},
         kDesktop, "/build/assets");
     ASSERT_EQ(result.error, "");
     const DesktopOptions& o = result.options;
@@ -69,6 +69,7 @@ TEST(OptionParserTest, EveryOptionIsRead)
     EXPECT_EQ(o.screenshot, "s.png");
     EXPECT_EQ(o.script, "demo.txt");
     EXPECT_TRUE(o.verbose);
+    EXPECT_TRUE(o.showcase);
     EXPECT_TRUE(parseDesktopOptions({"--help"}, kDesktop, "").help);
 }
 
@@ -224,27 +225,46 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+
+    // The PNG's pixels as RGBA rows; empty when it cannot be read.
+    static std::vector<uint8_t> readPng(const std::string& path, int& width, int& height)
+    {
+        std::vector<uint8_t> rgba;
+        SDL_Surface* loaded = IMG_Load(path.c_str());
+        SDL_Surface* image = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+        SDL_FreeSurface(loaded);
+        if (!image) {
+            return rgba;
+        }
+        width = image->w;
+        height = image->h;
+        for (int y = 0; y < height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(image->pixels) + y * image->pitch;
+            rgba.insert(rgba.end(), row, row + width * 4);
+        }
+        SDL_FreeSurface(image);
+        return rgba;
+    }
+
     std::filesystem::path m_folder;
 };
 
-TEST_F(ProgramTest, HeadlessRunSavesTheLastFrame)
+TEST_F(ProgramTest, HeadlessShowcaseRunSavesTheLastFrame)
 {
     const std::string shot = (m_folder / "shot.png").string();
     std::string errors;
-    ASSERT_EQ(run("--frames 3 --screenshot '" + shot + "'", errors), 0) << errors;
+    ASSERT_EQ(run("--showcase --frames 3 --screenshot '" + shot + "'", errors), 0) << errors;
     EXPECT_EQ(errors, "");  // nothing on stderr without --verbose, also without a sound card
     EXPECT_TRUE(std::filesystem::is_directory(m_folder / "data"));
 
-    SDL_Surface* loaded = IMG_Load(shot.c_str());
-    ASSERT_NE(loaded, nullptr) << IMG_GetError();
-    SDL_Surface* image = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->w, 480);
-    EXPECT_EQ(image->h, 800);
-    // The showcase's background in a corner, and something drawn over it near the top.
-    const auto* pixels = static_cast<const uint8_t*>(image->pixels);
-    auto at = [&](int x, int y) { return pixels + y * image->pitch + x * 4; };
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgba = readPng(shot, width, height);
+    ASSERT_FALSE(rgba.empty()) << IMG_GetError();
+    EXPECT_EQ(width, 480);
+    EXPECT_EQ(height, 800);
+    // The showcase's background in a corner, and the title's letters over it near the top.
+    auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
     EXPECT_EQ(at(2, 2)[0], 24);
     EXPECT_EQ(at(2, 2)[1], 28);
     EXPECT_EQ(at(2, 2)[2], 40);
@@ -254,8 +274,23 @@ TEST_F(ProgramTest, HeadlessRunSavesTheLastFrame)
             bright += at(x, y)[0] > 200 ? 1 : 0;
         }
     }
-    EXPECT_GT(bright, 200);  // the title
-    SDL_FreeSurface(image);
+    EXPECT_GT(bright, 200);
+}
+
+TEST_F(ProgramTest, GameStartsOnTheWhiteLogoScreen)
+{
+    const std::string shot = (m_folder / "logo.png").string();
+    std::string errors;
+    ASSERT_EQ(run("--lang en --country US --frames 10 --screenshot '" + shot + "'", errors), 0) << errors;
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgba = readPng(shot, width, height);
+    ASSERT_EQ(rgba.size(), 480u * 800u * 4u);
+    for (const std::size_t corner : {std::size_t{0}, std::size_t{(480 * 800 - 1) * 4}}) {
+        EXPECT_EQ(rgba[corner], 255);
+        EXPECT_EQ(rgba[corner + 1], 255);
+        EXPECT_EQ(rgba[corner + 2], 255);
+    }
 }
 
 TEST_F(ProgramTest, ScriptRunsToItsEndAndStopsOnABadLine)

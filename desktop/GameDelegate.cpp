@@ -1,0 +1,48 @@
+// GameDelegate: forwards every engine callback to the game's AppDelegate.
+#include "GameDelegate.h"
+
+#include "DesktopOptions.h"
+#include "app/AppDelegate.h"
+#include "host/desktop/DesktopHost.h"
+
+namespace {
+
+class DesktopGameDelegate : public ve::ApplicationDelegate {
+public:
+    DesktopGameDelegate()
+    {
+        const DesktopOptions& options = desktopOptions();
+        DesktopHostConfig config;
+        config.lang = options.language;
+        config.country = options.country;
+        config.verbose = options.verbose;
+        installDesktopHost(config);
+        m_game = std::make_unique<AppDelegate>();
+    }
+
+    void initContextAttributes() override { m_game->initContextAttributes(); }
+    bool applicationDidFinishLaunching() override
+    {
+        const bool launched = m_game->applicationDidFinishLaunching();
+        if (launched) {
+            desktopHostLaunched();
+        }
+        return launched;
+    }
+    void applicationDidEnterBackground() override { m_game->applicationDidEnterBackground(); }
+    void applicationWillEnterForeground() override { m_game->applicationWillEnterForeground(); }
+    void applicationScreenSizeChanged(int width, int height) override
+    {
+        m_game->applicationScreenSizeChanged(width, height);
+    }
+
+private:
+    std::unique_ptr<AppDelegate> m_game;
+};
+
+}  // namespace
+
+std::unique_ptr<ve::ApplicationDelegate> createGameDelegate()
+{
+    return std::make_unique<DesktopGameDelegate>();
+}
