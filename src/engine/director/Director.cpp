@@ -27,6 +27,8 @@ namespace ve {
 
 namespace {
 Director* g_director = nullptr;
+// Counts backends across directors: handles of different backends may coincide.
+unsigned g_nextBackendGeneration = 1;
 }
 
 Director* Director::getInstance()
@@ -59,6 +61,7 @@ Director::Director()
       m_backend(std::make_unique<NullBackend>()),
       m_textureCache(std::make_unique<TextureCache>())
 {
+    m_backendGeneration = g_nextBackendGeneration++;
 }
 
 Director::~Director()
@@ -79,6 +82,7 @@ void Director::setBackend(std::unique_ptr<Backend> backend)
     BitmapFont::clearCache();
     m_textureCache->removeAllTextures();
     m_backend = std::move(backend);
+    m_backendGeneration = g_nextBackendGeneration++;
     if (m_view) {
         const Size frame = m_view->getFrameSize();
         m_backend->openFrame(m_view->getTitle(), static_cast<int>(frame.width), static_cast<int>(frame.height));

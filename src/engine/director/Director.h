@@ -44,6 +44,9 @@ public:
     // sprite frame and bitmap font, so it belongs before any node is built.
     Backend* getBackend() const { return m_backend.get(); }
     void setBackend(std::unique_ptr<Backend> backend);
+    // Changes whenever the backend does (a new director, another backend installed), so that
+    // a texture handle made by an earlier backend is never handed to the current one.
+    unsigned getBackendGeneration() const { return m_backendGeneration; }
 
     // Null until installed. Installing a view opens the backend's frame.
     FrameView* getFrameView() const { return m_view.get(); }
@@ -122,6 +125,7 @@ private:
     std::unique_ptr<ActionManager> m_actionManager;
     std::unique_ptr<EventDispatcher> m_eventDispatcher;
     std::unique_ptr<Backend> m_backend;
+    unsigned m_backendGeneration = 0;
     std::unique_ptr<TextureCache> m_textureCache;
     RefPtr<FrameView> m_view;
     ApplicationDelegate* m_delegate = nullptr;

@@ -13,9 +13,9 @@ namespace ve {
 
 namespace {
 
-std::unordered_map<std::string, std::unique_ptr<BitmapFont>>& cache()
+std::unordered_map<std::string, std::shared_ptr<const BitmapFont>>& cache()
 {
-    static std::unordered_map<std::string, std::unique_ptr<BitmapFont>> fonts;
+    static std::unordered_map<std::string, std::shared_ptr<const BitmapFont>> fonts;
     return fonts;
 }
 
@@ -120,7 +120,7 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder, Bitma
     return haveCommon;
 }
 
-const BitmapFont* BitmapFont::get(const std::string& fntFile)
+std::shared_ptr<const BitmapFont> BitmapFont::get(const std::string& fntFile)
 {
     FileUtils& files = FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(fntFile);
@@ -129,11 +129,11 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile)
     }
     auto& fonts = cache();
     if (auto it = fonts.find(fullPath); it != fonts.end()) {
-        return it->second.get();
+        return it->second;
     }
     const std::size_t slash = fullPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : fullPath.substr(0, slash + 1);
-    auto font = std::make_unique<BitmapFont>();
+    auto font = std::make_shared<BitmapFont>();
     if (!parse(files.getStringFromFile(fullPath), folder, *font) || font->m_pageFiles.empty()) {
         return nullptr;
     }
@@ -144,9 +144,8 @@ const BitmapFont* BitmapFont::get(const std::string& fntFile)
         }
         font->m_pages.emplace_back(texture);
     }
-    const BitmapFont* result = font.get();
-    fonts[fullPath] = std::move(font);
-    return result;
+    fonts[fullPath] = font;
+    return font;
 }
 
 void BitmapFont::clearCache()

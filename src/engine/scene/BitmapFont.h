@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +24,9 @@ struct BitmapGlyph {
 
 class BitmapFont {
 public:
-    // Null when the file cannot be read, has no "common" line or no page image loads.
-    static const BitmapFont* get(const std::string& fntFile);
+    // Null when the file cannot be read, has no "common" line or no page image loads. Labels
+    // share the font, so clearing the cache never pulls it from under one.
+    static std::shared_ptr<const BitmapFont> get(const std::string& fntFile);
     // Parses font text; page names are resolved against folder. Pages are not loaded.
     static bool parse(const std::string& text, const std::string& folder, BitmapFont& out);
     static void clearCache();

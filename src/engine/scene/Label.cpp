@@ -30,7 +30,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                                float maxLineWidth)
 {
-    const BitmapFont* font = BitmapFont::get(fntFile);
+    std::shared_ptr<const BitmapFont> font = BitmapFont::get(fntFile);
     if (!font) {
         return nullptr;
     }
@@ -58,7 +58,8 @@ Label::~Label()
 void Label::releaseTextTexture()
 {
     if (m_textTexture.handle != 0) {
-        if (Director* director = Director::getInstanceIfCreated()) {
+        Director* director = Director::getInstanceIfCreated();
+        if (director && director->getBackendGeneration() == m_textTextureGeneration) {
             director->getBackend()->releaseTexture(m_textTexture.handle);
         }
     }
@@ -89,7 +90,7 @@ void Label::setSystemFontSize(float size)
 
 bool Label::setBMFontFilePath(const std::string& fntFile)
 {
-    const BitmapFont* font = BitmapFont::get(fntFile);
+    std::shared_ptr<const BitmapFont> font = BitmapFont::get(fntFile);
     if (!font) {
         return false;
     }
@@ -128,7 +129,7 @@ void Label::relayout()
     m_textDirty = true;
     MeasureText measure;
     if (m_bitmapFont) {
-        const BitmapFont* font = m_bitmapFont;
+        const BitmapFont* font = m_bitmapFont.get();
         measure = [font](const std::string& line) { return font->measure(line); };
         m_lineHeight = font->getLineHeight();
     } else {
@@ -197,6 +198,10 @@ void Label::draw(DrawList& list, const AffineTransform& nodeToFrame)
 void Label::drawSystemText(DrawList& list, const AffineTransform& nodeToFrame, const Color4B& color)
 {
     const Size size = getContentSize();
+    Director* director = Director::getInstance();
+    if (m_textTexture.handle != 0 && m_textTextureGeneration != director->getBackendGeneration()) {
+        m_textDirty = true;  // made by a backend that is gone: render again with this one
+    }
     if (m_textDirty) {
         releaseTextTexture();
         TextRenderRequest request;
@@ -206,7 +211,8 @@ void Label::drawSystemText(DrawList& list, const AffineTransform& nodeToFrame, c
         request.vAlign = m_vAlign;
         request.boxWidth = static_cast<int>(std::ceil(size.width));
         request.boxHeight = static_cast<int>(std::ceil(size.height));
-        m_textTexture = Director::getInstance()->getBackend()->renderText(request);
+        m_textTexture = director->getBackend()->renderText(request);
+        m_textTextureGeneration = director->getBackendGeneration();
         m_textDirty = false;
     }
     if (m_textTexture.handle == 0) {

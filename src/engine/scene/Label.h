@@ -5,6 +5,7 @@
 // metrics for system fonts, from the glyph table for bitmap fonts.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ private:
 
     std::string m_text;
     FontSpec m_font;
-    const BitmapFont* m_bitmapFont = nullptr;
+    std::shared_ptr<const BitmapFont> m_bitmapFont;
     Size m_dimensions;
     TextHAlignment m_hAlign = TextHAlignment::Left;
     TextVAlignment m_vAlign = TextVAlignment::Top;
@@ -86,6 +87,7 @@ private:
     float m_lineHeight = 0.0f;
     float m_textHeight = 0.0f;
     TextureInfo m_textTexture;  // system fonts: rasterised on first draw after a change
+    unsigned m_textTextureGeneration = 0;  // the backend that made it
     bool m_textDirty = true;
 };
 

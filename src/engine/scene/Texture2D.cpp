@@ -13,6 +13,9 @@ Texture2D* Texture2D::create(TextureHandle handle, int pixelsWide, int pixelsHig
     texture->m_width = pixelsWide;
     texture->m_height = pixelsHigh;
     texture->m_path = path;
+    if (Director* director = Director::getInstanceIfCreated()) {
+        texture->m_backendGeneration = director->getBackendGeneration();
+    }
     texture->autorelease();
     return texture;
 }
@@ -20,7 +23,7 @@ Texture2D* Texture2D::create(TextureHandle handle, int pixelsWide, int pixelsHig
 Texture2D::~Texture2D()
 {
     Director* director = Director::getInstanceIfCreated();
-    if (director && m_handle != 0) {
+    if (director && m_handle != 0 && director->getBackendGeneration() == m_backendGeneration) {
         director->getBackend()->releaseTexture(m_handle);
     }
 }

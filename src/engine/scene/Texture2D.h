@@ -27,6 +27,7 @@ private:
     ~Texture2D() override;
 
     TextureHandle m_handle = 0;
+    unsigned m_backendGeneration = 0;  // the backend that made the handle
     int m_width = 0;
     int m_height = 0;
     std::string m_path;

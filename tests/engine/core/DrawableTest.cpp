@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/null/NullBackend.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
@@ -150,6 +151,36 @@ TEST(SpriteTest, ARegionOfAFileIsDrawnWithTintOpacityAndFlipsAndCascadedParentOp
     EXPECT_EQ(drawn[0].color.b, 50);
     EXPECT_EQ(drawn[0].color.a, 64);  // 128 of 128
     EXPECT_EQ(Sprite::create("absent.png"), nullptr);
+}
+
+TEST(BackendChangeTest, NodesBuiltOnAnEarlierBackendNeverTouchTheNewOnesTextures) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "a.png", pngHeader(8, 8));
+    writeFile(dir + "digits.png", pngHeader(16, 16));
+    writeFile(dir + "digits.fnt",
+              "common lineHeight=10 base=8\npage id=0 file=\"digits.png\"\n"
+              "char id=49 x=0 y=0 width=4 height=8 xoffset=0 yoffset=0 xadvance=5 page=0\n");
+    kit.setSearchPaths({dir});
+    RefPtr<Sprite> old = Sprite::create("a.png");
+    RefPtr<Label> digits = Label::createWithBMFont("digits.fnt", "11");
+    RefPtr<Label> text = Label::createWithSystemFont("old", "", 12);
+    Scene* scene = Scene::create();
+    scene->addChild(text.get());
+    kit.runScene(scene);  // draws the system text once on the first backend
+
+    auto replacement = std::make_unique<NullBackend>();
+    NullBackend* fresh = replacement.get();
+    kit.director().setBackend(std::move(replacement));  // drops the caches, fonts included
+    ASSERT_NE(Sprite::create("a.png"), nullptr);          // handle 1 again, on the new backend
+    kit.stepFrames(1);                                    // the label renders anew here
+    const std::size_t live = fresh->liveTextureCount();
+    EXPECT_EQ(live, 2u);
+    old.reset();                   // its handle belongs to the first backend: nothing released
+    digits->setString("111");      // the font it shares is still whole
+    EXPECT_FLOAT_EQ(digits->getContentSize().width, 15.0f);
+    digits.reset();
+    EXPECT_EQ(fresh->liveTextureCount(), live);
 }
 
 TEST(SpriteBatchNodeTest, ChildrenShareTheTextureAndDrawInOrder) {
