@@ -146,14 +146,20 @@ TEST(DeviceInGermany, GivesGdprConsentOnceAndCanWithdrawIt) {
     game.tap(title->getGdprButton());
     auto* first = game.named<GdprPopLayer>(TitleScene::kGdprDialogName);
     ASSERT_NE(first, nullptr);
+    TouchSprite* withdraw = nullptr;
     for (TouchSprite* button : ve::findAllNodesByType<TouchSprite>(first->getBoard())) {
-      if (button->getPositionX() == 335.0f) game.tap(button);
+      if (button->getPositionX() == 335.0f) withdraw = button;
     }
+    ASSERT_NE(withdraw, nullptr);
+    game.tap(withdraw);
     auto* notice = game.named<GdprPopLayer>(TitleScene::kGdprNoticeDialogName);
     ASSERT_NE(notice, nullptr);
+    TouchSprite* yes = nullptr;
     for (TouchSprite* button : ve::findAllNodesByType<TouchSprite>(notice->getBoard())) {
-      if (button->getPositionX() == 115.0f) game.tap(button);
+      if (button->getPositionX() == 115.0f) yes = button;
     }
+    ASSERT_NE(yes, nullptr);
+    game.tap(yes);
     game.kit().stepSeconds(0.5f);
     EXPECT_TRUE(ve::Director::getInstance()->hasEnded());
     game.shutdown(kept);
