@@ -120,7 +120,12 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder, Bitma
     return haveCommon;
 }
 
-std::shared_ptr<const BitmapFont> BitmapFont::get(const std::string& fntFile)
+const BitmapFont* BitmapFont::get(const std::string& fntFile)
+{
+    return acquire(fntFile).get();
+}
+
+std::shared_ptr<const BitmapFont> BitmapFont::acquire(const std::string& fntFile)
 {
     FileUtils& files = FileUtils::getInstance();
     const std::string fullPath = files.fullPathForFilename(fntFile);

@@ -24,9 +24,12 @@ struct BitmapGlyph {
 
 class BitmapFont {
 public:
-    // Null when the file cannot be read, has no "common" line or no page image loads. Labels
-    // share the font, so clearing the cache never pulls it from under one.
-    static std::shared_ptr<const BitmapFont> get(const std::string& fntFile);
+    // Null when the file cannot be read, has no "common" line or no page image loads. The
+    // pointer stays valid until the cache is cleared.
+    static const BitmapFont* get(const std::string& fntFile);
+    // The same font shared with the cache: labels hold it this way, so clearing the cache
+    // never pulls a font from under one.
+    static std::shared_ptr<const BitmapFont> acquire(const std::string& fntFile);
     // Parses font text; page names are resolved against folder. Pages are not loaded.
     static bool parse(const std::string& text, const std::string& folder, BitmapFont& out);
     static void clearCache();

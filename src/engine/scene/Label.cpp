@@ -30,7 +30,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithBMFont(const std::string& fntFile, const std::string& text, TextHAlignment hAlign,
                                float maxLineWidth)
 {
-    std::shared_ptr<const BitmapFont> font = BitmapFont::get(fntFile);
+    std::shared_ptr<const BitmapFont> font = BitmapFont::acquire(fntFile);
     if (!font) {
         return nullptr;
     }
@@ -90,7 +90,7 @@ void Label::setSystemFontSize(float size)
 
 bool Label::setBMFontFilePath(const std::string& fntFile)
 {
-    std::shared_ptr<const BitmapFont> font = BitmapFont::get(fntFile);
+    std::shared_ptr<const BitmapFont> font = BitmapFont::acquire(fntFile);
     if (!font) {
         return false;
     }

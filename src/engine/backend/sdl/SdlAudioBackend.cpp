@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -18,12 +20,26 @@ constexpr int kFrequency = 44100;
 constexpr int kChunkSize = 1024;
 constexpr int kChannels = 32;
 
+// True when the kernel reports no sound card (or no sound system at all). ALSA would then
+// fail to open its default device after printing its own complaints on stderr.
+bool noSoundCards()
+{
+    std::ifstream cards("/proc/asound/cards");
+    std::string first;
+    return !cards || !std::getline(cards, first) || first.find("no soundcards") != std::string::npos;
+}
+
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend(bool verbose, bool headless) : m_verbose(verbose)
 {
-    if (headless && !SDL_getenv("SDL_AUDIODRIVER")) {
-        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    if (!SDL_getenv("SDL_AUDIODRIVER")) {
+        if (headless) {
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        } else if (noSoundCards()) {
+            // A sound server may still play over the network; without one, stay silent.
+            SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio,dummy");
+        }
     }
     m_audioStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     if (m_audioStarted) {

@@ -2,8 +2,9 @@
 // mixer channels, each play under a fresh id; one music track loops (or plays once) in the
 // background. When no audio device can be opened the backend stays silent but keeps the same
 // bookkeeping (ids, the music's playing and paused state), so the game behaves alike.
-// Paths are resolved through FileUtils. Headless runs use SDL's dummy audio driver (sound is
-// mixed and dropped) unless SDL_AUDIODRIVER names another.
+// Paths are resolved through FileUtils. Headless runs, and machines without a sound card or
+// sound server, use SDL's dummy audio driver (sound is mixed and dropped) unless
+// SDL_AUDIODRIVER names another.
 #pragma once
 
 #include <map>
