@@ -10,7 +10,9 @@
 // end (the same for x with widths). Percentages run from 0 at the top to 100 at the bottom.
 //
 // A subclass that routes touches itself (to track several fingers, say) switches the view's
-// own listener off with setTouchEnabled(false) and calls the onTouch* handlers directly.
+// own listener off with setTouchEnabled(false) and calls the onTouch* handlers directly. Left
+// on, it does no harm: a press already driving the view is refused the second time, so each
+// touch drags the view once.
 #pragma once
 
 #include <functional>

@@ -20,8 +20,12 @@ struct DefaultFont {
     const char* systemFolder;
 };
 
-// In fallback order. The asset tree ships these under "fonts/"; the system folders are where
-// Debian's font packages put them.
+// The asset tree names its fonts in fallback order in this list ("fallback": an array of
+// dictionaries with a "file").
+constexpr const char* kFontList = "fonts/fonts.plist";
+
+// In fallback order, for a tree without that list: under "fonts/" in the asset tree, else
+// where Debian's font packages put them.
 constexpr DefaultFont kDefaultFonts[] = {
     {"NotoSans-Regular.ttf", "/usr/share/fonts/truetype/noto/"},
     {"NotoSansThai-Regular.ttf", "/usr/share/fonts/truetype/noto/"},
@@ -154,6 +158,17 @@ const std::vector<std::string>& SdlFontLibrary::chainFor(const std::string& name
         }
         if (lowerCase(name).find("bold") != std::string::npos) {
             add(findDefault(kBoldFont));
+        }
+    }
+    const ValueMap list = FileUtils::getInstance().getValueMapFromFile(kFontList);
+    if (auto fallback = list.find("fallback"); fallback != list.end() && fallback->second.getType() == Value::Type::Vector) {
+        for (const Value& entry : fallback->second.asValueVector()) {
+            if (entry.getType() == Value::Type::Map) {
+                auto file = entry.asValueMap().find("file");
+                if (file != entry.asValueMap().end()) {
+                    add(findAsset(file->second.asString()));
+                }
+            }
         }
     }
     for (const DefaultFont& font : kDefaultFonts) {

@@ -1,7 +1,7 @@
 // SdlFontLibrary: system-font text through SDL_ttf. A font name resolves to a chain of font
 // files: the named file when there is one (looked up through FileUtils, also under "fonts/"),
-// then the default fonts, first from the asset tree's "fonts/" folder and else from the
-// system's font folders. A line of text is cut into runs: a character stays in the font of
+// then the fonts the asset tree lists in "fonts/fonts.plist", then the default fonts from the
+// asset tree's "fonts/" folder or the system's font folders. A line of text is cut into runs: a character stays in the font of
 // the run before it when that font has it, else it takes the first font of the chain that
 // does. So Latin, Thai, Hindi, Korean, Japanese and Chinese text all find glyphs, also mixed
 // in one line.
