@@ -43,10 +43,16 @@ std::string crossAnalyticsJson(const char* key, const std::string& package) {
   return Json::writeString(builder, root);
 }
 
-// The part of the address after its last '/' (all of it when there is none).
+// The part of the address after its last '/' (all of it when there is none). The address
+// comes from outside, so a name that would not stay a plain file inside the writable
+// directory ("", "." or "..") gives no name.
 std::string fileNameOf(const std::string& address) {
   const auto slash = address.rfind('/');
-  return slash == std::string::npos ? address : address.substr(slash + 1);
+  std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
+  if (name == "." || name == "..") {
+    name.clear();
+  }
+  return name;
 }
 
 bool isReadable(const std::string& path) {
@@ -84,9 +90,10 @@ bool TitleScene::showCrossPromotion() {
     const int count = cross->getCrossCnt();
     const int index = cross->getCrossIndex();
     const std::string address = cross->getCrossUrl(index);
-    const std::string path = ve::FileUtils::getInstance().getWritablePath() + fileNameOf(address);
+    const std::string name = fileNameOf(address);
+    const std::string path = ve::FileUtils::getInstance().getWritablePath() + name;
 
-    ve::Sprite* probe = isReadable(path) ? ve::Sprite::create(path) : nullptr;
+    ve::Sprite* probe = !name.empty() && isReadable(path) ? ve::Sprite::create(path) : nullptr;
     cross->setCrossIndex(index + 1);
     if (index + 1 >= count) {
       cross->setCrossOn(false);

@@ -78,6 +78,8 @@ TEST(CrossPromotion, ShowsTheEntriesInTurnSkipsMissingPicturesThenOffersTheRewar
     cross->setCrossUrl(i, "http://cdn.example/promo/p" + std::to_string(i) + ".png");
     cross->setCrossPackage(i, "com.example.game" + std::to_string(i));
   }
+  // Entry 1 has no picture: its address names the directory above the writable one.
+  cross->setCrossUrl(1, "http://cdn.example/promo/..");
   writePngHeader(game.kit().writablePath() + "p0.png", 300, 400);
   writePngHeader(game.kit().writablePath() + "p2.png", 600, 1000);
   cross->m_pushKind = false;
@@ -96,7 +98,7 @@ TEST(CrossPromotion, ShowsTheEntriesInTurnSkipsMissingPicturesThenOffersTheRewar
   EXPECT_FLOAT_EQ(first->getPopSize().width, 480.0f);
   EXPECT_FLOAT_EQ(first->getPopSize().height, 640.0f);
 
-  // Closing it shows entry 2 (entry 1 has no picture), scaled by 0.8 to 480 x 800.
+  // Closing it shows entry 2, scaled by 0.8 to 480 x 800.
   game.kit().pressBack();
   auto* second = game.named<PopLayer>(TitleScene::kCrossDialogName);
   ASSERT_NE(second, nullptr);

@@ -185,9 +185,18 @@ TEST(Background, PausesTheEngineAndTheMainLayerAndForegroundResumes) {
   game.kit().enterForeground();
   EXPECT_FALSE(director->isPaused());
   EXPECT_TRUE(director->isAnimating());
-  // Music waits for the host's sound-resume call; the flag stays set until then.
+  // Music waits for the host's sound-resume call; the flag stays set until then, also over a
+  // second trip to the background, and the call resumes the music once.
   EXPECT_TRUE(audio.musicPaused());
   EXPECT_TRUE(g_pauseApp);
+  game.kit().enterBackground();
+  game.kit().enterForeground();
+  EXPECT_TRUE(g_pauseApp);
+  NativeSetSoundResume();
+  NativeSetSoundResume();
+  EXPECT_FALSE(g_pauseApp);
+  EXPECT_FALSE(audio.musicPaused());
+  EXPECT_EQ(audio.callsOf("resumeMusic").size(), 1u);
 }
 
 TEST(Background, PausesARunningStage) {
