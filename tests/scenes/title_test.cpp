@@ -10,6 +10,7 @@
 #include "scenes/GdprPopLayer.h"
 #include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
+#include "util/zvutils.h"
 
 namespace {
 
@@ -285,4 +286,44 @@ TEST_F(ConsentedTitleTest, KeepingConsentLeavesEverythingAsItWas) {
   EXPECT_EQ(game.named(TitleScene::kGdprDialogName), nullptr);
   EXPECT_TRUE(title->isTouchInputEnabled());
   EXPECT_TRUE(ve::SettingsStore::getInstance().getBoolForKey(GdprManager::kKeyAgree, false));
+}
+
+namespace {
+
+// The lock rule needs a positive star requirement, which no level has; the notice a locked
+// level would show is reached directly.
+class NoticeProbeTitle : public TitleScene {
+ public:
+  static NoticeProbeTitle* make() {
+    auto* layer = new NoticeProbeTitle();
+    layer->init();
+    layer->autorelease();
+    return layer;
+  }
+  using TitleScene::showLockedNotice;
+};
+
+}  // namespace
+
+TEST_F(TitleTest, LockedLevelNoticeShowsTheStarRequirementAndItsOkReturnsToTheMenu) {
+  NoticeProbeTitle* probe = NoticeProbeTitle::make();
+  game.scene()->addChild(probe);
+  probe->showLockedNotice(2);
+  EXPECT_TRUE(probe->m_bNoticeOpen);
+  auto* notice = dynamic_cast<PopLayer*>(ve::findNodeByName(probe, TitleScene::kNoticeDialogName));
+  ASSERT_NE(notice, nullptr);
+  const std::string expected =
+      game.manager()->getstringDataStr("starchar") + " 0" + game.manager()->getstringDataStr("needstar");
+  std::string shown = notice->getMessageLabel()->getString();
+  EXPECT_EQ(shown.find('|'), std::string::npos);
+  std::string flat = expected;
+  zvutils::ReplaceString(flat, "|", "\n");
+  EXPECT_EQ(shown, flat);
+  EXPECT_TRUE(called("showMidAd"));
+
+  game.tap(buttonAt(notice->getBackground(), 198.5f, 65.0f));
+  EXPECT_FALSE(probe->m_bNoticeOpen);
+  EXPECT_TRUE(called("hideMidAd"));
+  EXPECT_TRUE(called("showAd"));
+  probe->removeFromParent();
 }
