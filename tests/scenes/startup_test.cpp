@@ -271,3 +271,23 @@ TEST(Invitation, ReplacesTheLogoByTheTitleButOnlyMarksTheTitle) {
   EXPECT_EQ(game.find<TitleScene>(), title);
   EXPECT_FALSE(game.inTransition());
 }
+
+TEST(Shutdown, FrontEndScenesOutlivingTheManagerLeaveItAlone) {
+  GameDriver game;
+  game.launch();
+  ASSERT_TRUE(game.waitForScene<TitleScene>());
+  AppManager::purgeSharedAppManager();
+  ASSERT_EQ(AppManager::sharedAppManager(), nullptr);
+  // Input and timers still reach the title; it must not need the manager for them.
+  game.tapNamed("title_option");
+  game.tapNamed("option_sound_on");
+  game.kit().pressBack();
+  game.kit().pressBack();
+  game.kit().stepFrames(2);
+  game.kit().pressBack();
+  game.kit().stepFrames(2);
+  game.tap(game.find<TitleScene>()->getLevelButton(0));
+  game.kit().stepSeconds(1.0f);
+  ve::Director::getInstance()->end();
+  EXPECT_TRUE(ve::Director::getInstance()->hasEnded());
+}
