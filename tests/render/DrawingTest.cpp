@@ -4,6 +4,8 @@
 
 #include "RenderFixture.h"
 #include "engine/backend/DrawList.h"
+#include "engine/director/Director.h"
+#include "engine/director/FrameView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Sprite.h"
@@ -203,6 +205,34 @@ TEST_F(DrawingTest, NinePatchKeepsCornersAndStretchesEdgesAndMiddle)
     for (const Sample& s : samples) {
         EXPECT_TRUE(colourNear(pixel(100 + s.x, 300 + s.y), s.colour)) << "at " << s.x << ", " << s.y;
     }
+}
+
+TEST_F(DrawingTest, NinePatchPiecesMeetWithoutSeamsWhenStretchedUnevenly)
+{
+    // A frame 1.25 times the design size and a panel at fractional places: the nine pieces'
+    // edges fall between pixels, and a gap would show the black below.
+    ve::FrameView* view = ve::Director::getInstance()->getFrameView();
+    view->setFrameSize(600, 1000);
+    view->setDesignResolutionSize(480, 800, ve::ResolutionPolicy::ExactFit);
+    ve::Scale9Sprite* panel = ve::Scale9Sprite::createWithSpriteFrame(
+        ve::SpriteFrame::createWithTexture(paint(30, 30, [](int, int) { return kGreen; }), ve::Rect(0, 0, 30, 30)),
+        ve::Rect(10, 10, 10, 10));
+    panel->setPreferredSize(ve::Size(203.3f, 97.7f));
+    panel->setAnchorPoint(ve::Vec2(0, 0));
+    panel->setPosition(100.3f, 300.7f);
+    ve::Scene* scene = ve::Scene::create();
+    scene->addChild(panel);
+    show(scene);
+    capture();
+
+    int gaps = 0;
+    for (float x = 102; x < 302; x += 0.4f) {  // finer than a frame pixel
+        gaps += colourNear(pixel(x, 350), kGreen) ? 0 : 1;
+    }
+    for (float y = 303; y < 396; y += 0.4f) {
+        gaps += colourNear(pixel(200, y), kGreen) ? 0 : 1;
+    }
+    EXPECT_EQ(gaps, 0);
 }
 
 TEST_F(DrawingTest, BatchNodeChildrenDrawFromTheSharedTexture)

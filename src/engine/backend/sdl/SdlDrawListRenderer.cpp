@@ -195,12 +195,19 @@ bool SdlDrawListRenderer::copyAsRectangle(const DrawCommand& command, SDL_Textur
         return false;
     }
     flush();
-    const SDL_FRect target{minX, minY, maxX - minX, maxY - minY};
+    // Edges snap to the nearest pixel boundary, the same way for every quad, so pieces that
+    // share an edge (a nine-patch's, say) neither overlap nor leave a gap.
+    const int x0 = static_cast<int>(std::lround(minX));
+    const int y0 = static_cast<int>(std::lround(minY));
+    const SDL_Rect target{x0, y0, static_cast<int>(std::lround(maxX)) - x0, static_cast<int>(std::lround(maxY)) - y0};
+    if (target.w <= 0 || target.h <= 0) {
+        return true;
+    }
     const Color4B& colour = command.color;
     if (!texture) {
         SDL_SetRenderDrawBlendMode(m_renderer, colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(m_renderer, colour.r, colour.g, colour.b, colour.a);
-        SDL_RenderFillRectF(m_renderer, &target);
+        SDL_RenderFillRect(m_renderer, &target);
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
         return true;
     }
@@ -218,7 +225,7 @@ bool SdlDrawListRenderer::copyAsRectangle(const DrawCommand& command, SDL_Textur
     SDL_SetTextureBlendMode(texture, opaque && colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
     SDL_SetTextureAlphaMod(texture, colour.a);
-    SDL_RenderCopyExF(m_renderer, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_RenderCopyEx(m_renderer, texture, &source, &target, 0.0, nullptr, static_cast<SDL_RendererFlip>(flip));
     return true;
 }
 
