@@ -318,6 +318,11 @@ TEST(MessageBridgeThreads, PostsFromSeveralThreadsWhileTheEngineConsumes) {
     app.kit().step(AppManager::kMessageInterval);
   }
   for (std::thread& poster : posters) poster.join();
+  // Under load the posters may still have been filling the queue when the loop above ended;
+  // every message is queued now, and each tick takes one.
+  for (int frame = 0; frame < kThreads * kPerThread && listener.events.size() < size_t(kThreads * kPerThread); ++frame) {
+    app.kit().step(AppManager::kMessageInterval);
+  }
   tickMessages(app, 5);
 
   ASSERT_EQ(listener.events.size(), size_t(kThreads * kPerThread));

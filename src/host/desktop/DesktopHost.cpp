@@ -109,7 +109,10 @@ std::optional<HostValue> DesktopHost::callStatic(const HostMethod& method,
   }
   if (desktopHostConfig().verbose) {
     std::string line = std::string("[host] ") + method.wrapper;
-    for (const HostValue& argument : arguments) line += " " + hostValueText(argument);
+    for (const HostValue& argument : arguments) {
+      line += ' ';
+      line += hostValueText(argument);
+    }
     std::printf("%s\n", line.c_str());
   }
   return answer(method, arguments);
