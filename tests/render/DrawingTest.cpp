@@ -1,6 +1,7 @@
 // Drawing: what the SDL backend puts on screen for each kind of node, read back pixel by
 // pixel at places worked out from the node's geometry.
 #include <cmath>
+#include <string>
 
 #include "RenderFixture.h"
 #include "engine/backend/DrawList.h"
@@ -110,7 +111,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteTransformTest,
                                            TransformCase{-45, 1, 2, true, false, 0.5f, 0.5f},
                                            TransformCase{180, 1, 1, false, true, 0.5f, 0.5f},
                                            TransformCase{0, 2, 2, true, true, 0.0f, 0.0f},
-                                           TransformCase{60, 1, 1, false, false, 1.0f, 0.0f}));
+                                           TransformCase{60, 1, 1, false, false, 1.0f, 0.0f}),
+                         [](const ::testing::TestParamInfo<TransformCase>& info) {
+                             const TransformCase& c = info.param;
+                             std::string name = "turn" + std::to_string(static_cast<int>(std::lround(c.rotation + 360)) % 360) +
+                                                "_scale" + std::to_string(static_cast<int>(c.scaleX * 100)) + "x" +
+                                                std::to_string(static_cast<int>(c.scaleY * 100));
+                             if (c.flipX) name += "_flipX";
+                             if (c.flipY) name += "_flipY";
+                             return name + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(DrawingTest, RegionStoredTurnedInItsSheetIsShownUpright)
 {
@@ -171,7 +181,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SpriteBlendTest,
                          ::testing::Values(BlendCase{ve::Color3B(255, 255, 255), 255, kBlack},
                                            BlendCase{ve::Color3B(0, 128, 255), 255, kBlack},
                                            BlendCase{ve::Color3B(255, 255, 255), 128, Color4B(0, 200, 0, 255)},
-                                           BlendCase{ve::Color3B(255, 0, 0), 64, kBlue}));
+                                           BlendCase{ve::Color3B(255, 0, 0), 64, kBlue}),
+                         [](const ::testing::TestParamInfo<BlendCase>& info) {
+                             return "opacity" + std::to_string(info.param.opacity) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(DrawingTest, NinePatchKeepsCornersAndStretchesEdgesAndMiddle)
 {

@@ -1,4 +1,6 @@
 // Text, clipping by the scroll view and the scene transitions, as drawn by the SDL backend.
+#include <string>
+
 #include "RenderFixture.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
@@ -70,7 +72,13 @@ TEST_P(LabelAlignmentTest, ShortLineSitsOnItsSideOfTheBox)
 INSTANTIATE_TEST_SUITE_P(Cases, LabelAlignmentTest,
                          ::testing::Values(AlignmentCase{ve::TextHAlignment::Left, 1, 0, 0},
                                            AlignmentCase{ve::TextHAlignment::Center, 0, 1, 0},
-                                           AlignmentCase{ve::TextHAlignment::Right, 0, 0, 1}));
+                                           AlignmentCase{ve::TextHAlignment::Right, 0, 0, 1}),
+                         [](const ::testing::TestParamInfo<AlignmentCase>& info) {
+                             const ve::TextHAlignment align = info.param.align;
+                             return std::string(align == ve::TextHAlignment::Left     ? "left"
+                                                : align == ve::TextHAlignment::Center ? "center"
+                                                                                      : "right");
+                         });
 
 TEST_F(SceneTest, LineBreaksAndWrappingStackLinesDownTheBox)
 {
