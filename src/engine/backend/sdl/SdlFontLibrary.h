@@ -44,7 +44,7 @@ private:
     };
     // The line cut into runs of one font each; empty when there is no font.
     std::vector<Run> runsForLine(const FontSpec& font, const std::string& line);
-    // The chain's fonts opened at the spec's size.
+    // The chain's fonts opened at the requested size.
     std::vector<TTF_Font*> fontsFor(const FontSpec& font);
     TTF_Font* primaryFont(const FontSpec& font);
     static int pixelSize(const FontSpec& font);
