@@ -11,6 +11,9 @@ struct DesktopOptions {
     std::string assetsDir;    // the asset tree (the folder resource names start in)
     std::string language;     // the device language the host reports; empty = from the locale
     std::string country;      // the device country the host reports; empty = from the locale
+    std::string playerName;   // the signed-in player's name; empty = the login name
+    bool openLinks = false;   // open web and store links with xdg-open
+    std::string moreCatalogUrl;  // the more-games catalogue address; empty = none
     bool headless = false;    // offscreen with a fixed 1/60 s frame step
     long frames = 0;          // exit after this many frames; 0 = no limit
     std::string screenshot;   // PNG of the last frame, written at exit; empty = none

@@ -16,6 +16,9 @@ public:
         config.lang = options.language;
         config.country = options.country;
         config.verbose = options.verbose;
+        config.playerName = options.playerName;
+        config.openLinks = options.openLinks;
+        config.moreCatalogUrl = options.moreCatalogUrl;
         installDesktopHost(config);
         m_game = std::make_unique<AppDelegate>();
     }

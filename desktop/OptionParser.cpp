@@ -88,6 +88,21 @@ const OptionSpec kOptions[] = {
          o.verbose = true;
          return std::string();
      }},
+    {"--player-name", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.playerName = v;
+         return requireValue(v, "a name");
+     }},
+    {"--open-links", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.openLinks = true;
+         return std::string();
+     }},
+    {"--more-catalog", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.moreCatalogUrl = v;
+         return requireValue(v, "an address");
+     }},
     {"--showcase", false,
      [](DesktopOptions& o, const std::string&) {
          o.showcase = true;
@@ -178,6 +193,9 @@ const char* desktopUsage()
            "  --assets DIR       asset tree (default: the build's asset tree)\n"
            "  --lang CODE        device language the host reports (e.g. ko, en_US)\n"
            "  --country CODE     device country the host reports (e.g. KR)\n"
+           "  --player-name NAME the signed-in player's name (default: the login name)\n"
+           "  --open-links       open web and store links with xdg-open\n"
+           "  --more-catalog URL the more-games catalogue address the host hands the game\n"
            "  --headless         run offscreen with a fixed 1/60 s frame step\n"
            "  --frames N         exit after N frames\n"
            "  --screenshot FILE  save the last frame as PNG at exit\n"

@@ -56,7 +56,8 @@ TEST(OptionParserTest, EveryOptionIsRead)
 {
     const OptionParseResult result = parseDesktopOptions(
         {"--data-dir", "/tmp/d", "--assets=/a", "--lang", "ko_KR", "--country", "KR", "--headless", "--frames",
-         "600", "--screenshot", "s.png", "--script", "demo.txt", "--verbose", "--showcase"},
+         "600", "--screenshot", "s.png", "--script", "demo.txt", "--verbose", "--showcase",
+         "--player-name", "Mina", "--open-links", "--more-catalog", "http://127.0.0.1:8080/more.json"},
         kDesktop, "/build/assets");
     ASSERT_EQ(result.error, "");
     const DesktopOptions& o = result.options;
@@ -70,6 +71,9 @@ TEST(OptionParserTest, EveryOptionIsRead)
     EXPECT_EQ(o.script, "demo.txt");
     EXPECT_TRUE(o.verbose);
     EXPECT_TRUE(o.showcase);
+    EXPECT_EQ(o.playerName, "Mina");
+    EXPECT_TRUE(o.openLinks);
+    EXPECT_EQ(o.moreCatalogUrl, "http://127.0.0.1:8080/more.json");
     EXPECT_TRUE(parseDesktopOptions({"--help"}, kDesktop, "").help);
 }
 
