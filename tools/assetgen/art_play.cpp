@@ -302,28 +302,28 @@ Canvas ribbon(int w, int h, Color color, const std::string& text, const std::str
 }
 
 Canvas resultPerfect(const std::string& language) {
-  Canvas c(240, 64);
+  Canvas c(220, 48);
   cairo_t* cr = c.cr();
   // a burst behind the word
   for (int i = 0; i < 16; ++i) {
     const double a = i * M_PI / 8;
-    cairo_move_to(cr, 120, 32);
-    cairo_line_to(cr, 120 + 130 * std::cos(a - 0.08), 32 + 40 * std::sin(a - 0.08));
-    cairo_line_to(cr, 120 + 130 * std::cos(a + 0.08), 32 + 40 * std::sin(a + 0.08));
+    cairo_move_to(cr, 110, 24);
+    cairo_line_to(cr, 110 + 120 * std::cos(a - 0.08), 24 + 30 * std::sin(a - 0.08));
+    cairo_line_to(cr, 110 + 120 * std::cos(a + 0.08), 24 + 30 * std::sin(a + 0.08));
     cairo_close_path(cr);
   }
-  cairo_pattern_t* fade = cairo_pattern_create_radial(120, 32, 5, 120, 32, 120);
+  cairo_pattern_t* fade = cairo_pattern_create_radial(110, 24, 5, 110, 24, 110);
   cairo_pattern_add_color_stop_rgba(fade, 0, 1, 0.9, 0.4, 0.7);
   cairo_pattern_add_color_stop_rgba(fade, 1, 1, 0.9, 0.4, 0);
   cairo_set_source(cr, fade);
   cairo_fill(cr);
   cairo_pattern_destroy(fade);
   TextStyle style;
-  style.size = 40;
+  style.size = 32;
   style.fill = rgb(0xffe066);
   style.outline = rgb(0xb0400c);
-  style.outlineWidth = 3.5;
-  drawText(cr, word("perfect_big", language), language, 120, 32, 230, style);
+  style.outlineWidth = 3;
+  drawText(cr, word("perfect_big", language), language, 110, 24, 210, style);
   return c;
 }
 
@@ -336,13 +336,14 @@ Canvas resultBoard(const std::string& language) {
   drawPanel(cr, 0, 0, w, h, 26, 14);
   auto up = [h](double y) { return h - y; };
   // title banner, narrow enough to leave the top right corner to the share button
-  roundedRect(cr, 76, 22, w - 152, 50, 16);
-  fillVertical(cr, 22, 72, lighter(kGreen, 0.15), darker(kGreen, 0.2));
+  // and high enough to leave the band above the stars (y 456 to 504) to the perfect badge
+  roundedRect(cr, 76, 10, w - 152, 44, 15);
+  fillVertical(cr, 10, 54, lighter(kGreen, 0.15), darker(kGreen, 0.2));
   cairo_new_path(cr);
   TextStyle title;
-  title.size = 30;
+  title.size = 27;
   title.outline = darker(kGreen, 0.55);
-  drawText(cr, word("clear", language), language, w / 2.0, 46, w - 172, title);
+  drawText(cr, word("clear", language), language, w / 2.0, 31, w - 172, title);
   // star frames sit at y 410; a shallow well behind them
   roundedRect(cr, 70, up(410) - 50, 260, 100, 40);
   setColor(cr, {0.4, 0.22, 0.08, 0.12});
