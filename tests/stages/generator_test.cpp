@@ -15,8 +15,8 @@ std::string generatedText(uint64_t seed, int threads) {
   options.threads = threads;
   options.progress = false;
   options.budgetScale = 0.01;
-  options.effort = 0.01;
-  options.batchSize = 4;
+  options.effort = 0.0;
+  options.batchSize = 2;
   std::string text;
   for (const auto& level : stagegen::generateStages(options)) text += stagegen::stageFileText(level.stages) + "\n";
   return text;

@@ -23,7 +23,7 @@ struct LevelJobs {
   int maxJobs = 0;
   int minJobs = 0;      // jobs always run, whether or not the plan is met earlier
   int refineAfter = 0;  // jobs from this index on continue from the best earlier clusters
-  int refineFrom = 0;   // how many of the best earlier clusters they continue from
+  int refineFrom = 0;   // how many of the best earlier clusters each batch continues from
   SearchSettings refine;
 };
 
@@ -50,11 +50,11 @@ LevelJobs levelJobs(int level) {
       // the hardest positions the board holds.
       j.search = {9, 14, 2000, 99, 2.0, 40000};
       j.harvest = {25, 99, 3, kHardTailPar, 8, kMaxBlocks, 2, 2000000};
-      j.maxJobs = 448;
-      j.minJobs = 448;
-      j.refineAfter = 384;
-      j.refineFrom = 16;
-      j.refine = {9, 16, 1200, 99, 1.0, 40000};
+      j.maxJobs = 800;
+      j.minJobs = 800;
+      j.refineAfter = 704;
+      j.refineFrom = 8;
+      j.refine = {9, 16, 3000, 99, 1.0, 40000};
       break;
   }
   return j;
@@ -80,6 +80,36 @@ void parallelFor(int count, int threads, const std::function<void(int)>& body) {
   for (int t = 1; t < std::min(threads, count); ++t) pool.emplace_back(worker);
   worker();
   for (auto& t : pool) t.join();
+}
+
+// Block set of a layout, the same for any numbering of its blocks.
+std::vector<int> blockSet(const Layout& layout) {
+  std::vector<int> set;
+  for (int i = 0; i < layout.blockCount(); ++i) {
+    const Block& b = layout.block(i);
+    set.push_back(b.lane * 8 + (b.horizontal ? 4 : 0) + b.length);
+  }
+  std::sort(set.begin() + 1, set.end());
+  return set;
+}
+
+// The `count` deepest clusters among the results, deepest first and earlier jobs first among
+// equals; a cluster met again (same depth, same blocks) counts once.
+std::vector<SearchResult> deepestClusters(const std::vector<JobResult>& results, int count) {
+  std::vector<size_t> order;
+  for (size_t i = 0; i < results.size(); ++i)
+    if (results[i].search.maxDistance >= 0) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    return results[a].search.maxDistance > results[b].search.maxDistance;
+  });
+  std::vector<SearchResult> out;
+  std::set<std::pair<int, std::vector<int>>> seen;
+  for (size_t i : order) {
+    if (static_cast<int>(out.size()) >= count) break;
+    const SearchResult& r = results[i].search;
+    if (seen.emplace(r.maxDistance, blockSet(r.layout)).second) out.push_back(r);
+  }
+  return out;
 }
 
 // The hard rules every level must meet.
@@ -127,22 +157,14 @@ std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options) {
     std::atomic<int> filled{0}, done{0};
 
     for (int batch = 0; batch < maxJobs; batch += batchSize) {
-      if (jobs.refineFrom > 0 && batch == refineAfter) {
-        std::vector<size_t> order(results.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-          return results[a].search.maxDistance > results[b].search.maxDistance;
-        });
-        for (int k = 0; k < jobs.refineFrom && k < static_cast<int>(order.size()); ++k)
-          refineStarts.push_back(results[order[k]].search);
-      }
+      if (jobs.refineFrom > 0 && batch >= refineAfter) refineStarts = deepestClusters(results, jobs.refineFrom);
       results.resize(batch + batchSize);
       parallelFor(batchSize, options.threads, [&](int k) {
         const int job = batch + k;
         Random rng(jobSeed(options.seed, level, job));
         JobResult r;
         if (!refineStarts.empty() && job >= refineAfter) {
-          const SearchResult& from = refineStarts[static_cast<size_t>(job - refineAfter) % refineStarts.size()];
+          const SearchResult& from = refineStarts[static_cast<size_t>(k) % refineStarts.size()];
           r.search = searchCluster(rng, jobs.refine, from);
         } else {
           r.search = searchCluster(rng, jobs.search);

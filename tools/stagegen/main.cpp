@@ -80,14 +80,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "stagegen: a level's plan was not met; no file written\n");
     return 1;
   }
+  // All four files are written beside their targets first and renamed only when every write
+  // succeeded, so a failed run never leaves a mixed set.
   std::filesystem::create_directories(std::filesystem::path(assetDir) / "raw");
   for (int level = 0; level < 4; ++level) {
-    const std::string path = assetDir + "/" + stageFilePath(level);
+    const std::string path = assetDir + "/" + stageFilePath(level) + ".new";
     const std::vector<uint8_t> bytes = scrambleStageText(stagegen::stageFileText(levels[level].stages));
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
     if (!out) {
       std::fprintf(stderr, "stagegen: cannot write %s\n", path.c_str());
+      return 1;
+    }
+  }
+  for (int level = 0; level < 4; ++level) {
+    const std::string path = assetDir + "/" + stageFilePath(level);
+    std::error_code error;
+    std::filesystem::rename(path + ".new", path, error);
+    if (error) {
+      std::fprintf(stderr, "stagegen: cannot replace %s: %s\n", path.c_str(), error.message().c_str());
       return 1;
     }
   }
