@@ -27,6 +27,8 @@ struct Piece {
   int32_t length = 0;  // 2 or 3; 0 while the slot is unused
   bool horizontal = false;
   int32_t index = 0;
+  // Field by field: the padding after `horizontal` holds nothing and need not match.
+  bool operator==(const Piece&) const = default;
 };
 
 class StageSolver {

@@ -3,7 +3,9 @@
 // literal rendering of that order), replays legally and leaves the board as it found it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "LiteralSearch.h"
 #include "ReferenceSolver.h"
@@ -51,7 +53,7 @@ TEST_P(SolverOnPositions, FindsTheOptimalSolutionInSearchOrderAndRestoresTheBoar
   EXPECT_EQ(s.solutionPath, literalSearch(data)) << "the first shortest solution in search order";
 
   EXPECT_EQ(std::memcmp(gridBefore, s.grid, sizeof gridBefore), 0) << "grid restored";
-  EXPECT_EQ(std::memcmp(piecesBefore, s.pieces, sizeof piecesBefore), 0) << "block records restored";
+  EXPECT_TRUE(std::equal(std::begin(piecesBefore), std::end(piecesBefore), std::begin(s.pieces))) << "block records restored";
   EXPECT_EQ(s.history.size(), 1u);
   EXPECT_EQ(s.nextHistoryKey, 1);
   if (moves < 0) return;
