@@ -1,6 +1,7 @@
 // Test positions drawn as six rows of text ("." empty, "a" the red block, "b".. the others).
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct TestPosition {
     return data;
   }
 };
+
+// Test names and failure messages show the position's name, not its bytes.
+inline void PrintTo(const TestPosition& position, std::ostream* out) { *out << position.name; }
 
 inline std::vector<TestPosition> testPositions() {
   return {
