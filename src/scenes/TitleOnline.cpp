@@ -157,101 +157,44 @@ bool TitleScene::onClick_GplusBack(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event
 }
 
 // --- game-service buttons (hooks) ------------------------------------------------------------
+// Until the online services arrive these buttons only claim their touches while they may be
+// used and answer a completed tap with the click sound.
 
-bool TitleScene::onClick_MultiPlayer(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
+bool TitleScene::onlineHookClick(bool usable, tagCLICK_EVENT_ID event, bool inside) {
   bool act = false;
-  if (!acceptsClick(event, inside, act)) {
+  if (!usable || !acceptsClick(event, inside, act)) {
     return false;
   }
   if (act) {
     playSound("BTN_CLICK");
   }
   return true;
+}
+
+bool TitleScene::onClick_MultiPlayer(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
+  return onlineHookClick(!m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_GameLeader(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(!m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_GameAchiv(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(!m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_GooLogin(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(!m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_Invite(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!m_bSlideOpen || m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(m_bSlideOpen && !m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_InviteView(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!m_bSlideOpen || m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(m_bSlideOpen && !m_bSlideMoving && !m_bOptionOpen, event, inside);
 }
 
 bool TitleScene::onClick_GooLogout(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!m_bSlideOpen || m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return onlineHookClick(m_bSlideOpen && !m_bSlideMoving && !m_bOptionOpen, event, inside);
 }

@@ -175,6 +175,8 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   void leaveTo(ve::Scene* scene, bool fade);
   // The click convention: touch input on and inside, claim began and moved; true on ended.
   bool acceptsClick(tagCLICK_EVENT_ID event, bool inside, bool& act) const;
+  // A game-service button that is only a hook for now: claims while usable, clicks on a tap.
+  bool onlineHookClick(bool usable, tagCLICK_EVENT_ID event, bool inside);
   // The gating of the more/quit/options/share/social buttons.
   bool menuButtonsOpen() const;
   bool optionButtonsOpen() const;
