@@ -202,8 +202,11 @@ std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options) {
     });
     if (options.progress) {
       std::lock_guard<std::mutex> lock(printLock);
-      std::fprintf(stderr, "level %d: %zu of %zu stages, %d on target, %d searches%s\n", level, sel.stages.size(),
-                   plan.targets.size(), sel.onTarget, out[level].jobsRun, out[level].complete ? "" : " (plan not met)");
+      std::set<uint64_t> clusters;
+      for (const StageCandidate& c : sel.stages) clusters.insert(c.cluster);
+      std::fprintf(stderr, "level %d: %zu of %zu stages from %zu clusters, %d on target, %d searches%s\n", level,
+                   sel.stages.size(), plan.targets.size(), clusters.size(), sel.onTarget, out[level].jobsRun,
+                   out[level].complete ? "" : " (plan not met)");
     }
   }
   return out;

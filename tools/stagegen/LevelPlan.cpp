@@ -41,15 +41,15 @@ LevelPlan levelPlan(int level) {
       addSpan(plan, 105, 10, 15, 10, 15);
       break;
     case 1:
-      plan.perCluster = 10;
+      plan.perCluster = 8;
       addSpan(plan, 822, 8, 22, 8, 22);
       break;
     case 2:
-      plan.perCluster = 16;
+      plan.perCluster = 10;
       addSpan(plan, 822, 16, 32, 16, 32);
       break;
     default:
-      plan.perCluster = 30;
+      plan.perCluster = 16;
       addSpan(plan, 232, 25, 32, 25, 99);
       addSpan(plan, 345, 33, 44, 25, 99);
       addSpan(plan, 30, 45, 51, 25, 99);
