@@ -19,10 +19,7 @@
 namespace {
 
 void BM_LaunchToFirstLogoFrame(benchmark::State& state) {
-  DesktopHostConfig config;
-  config.lang = "en_US";
-  config.country = "US";
-  config.playerName = "Bench";
+  const DesktopHostConfig config{.lang = "en_US", .country = "US", .playerName = "Bench"};
   setDesktopHostConfig(config);
   for (auto _ : state) {
     ve::TestKit::Options options;

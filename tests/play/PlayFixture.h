@@ -37,7 +37,8 @@ struct DrawnStage {
             for (char ch : row) {
                 const int value = ch == '.' ? 0 : ch - 'a' + 1;
                 if (value > count) count = value;
-                cells += "|" + std::to_string(value);
+                cells += '|';
+                cells += std::to_string(value);
             }
         }
         return "0|" + std::to_string(par) + "|0|" + std::to_string(count) + cells;

@@ -282,7 +282,7 @@ Canvas stageScreen(const ArtTable& art, const std::string& language) {
     s.putCanvas(frames.at("stage_blockred.png"), m.x + (0 + 1.0) * 10 + 21, m.y + 93 - 2.5 * 10);
     s.putCanvas(frames.at("stage_block02.png"), m.x + (3 + 0.5) * 10 + 21, m.y + 93 - 3.5 * 10);
     s.putCanvas(frames.at("stage_block01.png"), m.x + (4 + 1.0) * 10 + 21, m.y + 93 - 0.5 * 10);
-    s.number(i < 9 ? "00" + std::to_string(i + 1) : "0" + std::to_string(i + 1), c.x, c.y + 49, 22);
+    s.number(std::string(i < 9 ? "00" : "0") + std::to_string(i + 1), c.x, c.y + 49, 22);
     if (i == 0) s.putCanvas(frames.at("stage_perfect.png"), m.x + 49, m.y + 14);
     else if (i < 4) s.putCanvas(frames.at(i == 1 ? "stage_star3.png" : i == 2 ? "stage_star2.png" : "stage_star.png"), m.x + 10, m.y + 17, 0, 0.5);
   }

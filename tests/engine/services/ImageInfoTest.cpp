@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <zlib.h>
 
@@ -13,6 +14,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Starts a byte buffer with room to grow, so the small appends that follow never reallocate.
+Bytes startBytes(std::initializer_list<uint8_t> first) {
+    Bytes b;
+    b.reserve(256);
+    b.insert(b.end(), first);
+    return b;
+}
+
 void put16be(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v >> 8), uint8_t(v)}); }
 void put32be(Bytes& b, uint32_t v) { put16be(b, v >> 16); put16be(b, v & 0xffff); }
 void put16le(Bytes& b, uint32_t v) { b.insert(b.end(), {uint8_t(v), uint8_t(v >> 8)}); }
@@ -21,7 +30,7 @@ void put32le(Bytes& b, uint32_t v) { put16le(b, v & 0xffff); put16le(b, v >> 16)
 void putText(Bytes& b, const char* text) { b.insert(b.end(), text, text + std::strlen(text)); }
 
 Bytes png(uint32_t w, uint32_t h) {
-    Bytes b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    Bytes b = startBytes({0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'});
     put32be(b, 13);
     putText(b, "IHDR");
     put32be(b, w);
@@ -30,7 +39,7 @@ Bytes png(uint32_t w, uint32_t h) {
 }
 
 Bytes jpeg(uint32_t w, uint32_t h, uint8_t frameMarker) {
-    Bytes b = {0xff, 0xd8};
+    Bytes b = startBytes({0xff, 0xd8});
     b.insert(b.end(), {0xff, 0xe0});  // APP0 (JFIF)
     put16be(b, 16);
     putText(b, "JFIF");
