@@ -1,6 +1,7 @@
 // Generates the four levels: for each level it runs batches of cluster searches on all
 // threads, harvests candidates and re-picks the level after every batch until the level's
-// plan is met or its search budget is spent. Work is split by job index with one seed per
+// plan is met or its search budget is spent; the pro level ends with rounds that continue from
+// its deepest clusters. Work is split by job index with one seed per
 // job and merged in index order, so results never depend on the number of threads.
 #pragma once
 
@@ -26,7 +27,7 @@ struct GeneratorOptions {
 struct GeneratedLevel {
   std::vector<StageCandidate> stages;
   int jobsRun = 0;
-  bool complete = false;  // every stage filled and the level's plan met
+  bool complete = false;  // every stage filled and the level's rules met (bands, pro-level tail and median)
 };
 
 std::array<GeneratedLevel, 4> generateStages(const GeneratorOptions& options);
