@@ -31,7 +31,7 @@ bool parseFrameCount(const std::string& value, long& frames)
     return true;
 }
 
-struct OptionSpec {
+struct OptionRule {
     const char* name;
     bool takesValue;
     // Stores the value; returns an error message, empty when the value is good.
@@ -43,7 +43,7 @@ std::string requireValue(const std::string& value, const char* what)
     return value.empty() ? std::string("needs ") + what : std::string();
 }
 
-const OptionSpec kOptions[] = {
+const OptionRule kOptions[] = {
     {"--data-dir", true,
      [](DesktopOptions& o, const std::string& v) {
          o.dataDir = v;
@@ -154,27 +154,27 @@ OptionParseResult parseDesktopOptions(const std::vector<std::string>& args, cons
             result.help = true;
             return result;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : kOptions) {
+        const OptionRule* rule = nullptr;
+        for (const OptionRule& candidate : kOptions) {
             if (name == candidate.name) {
-                spec = &candidate;
+                rule = &candidate;
             }
         }
-        if (!spec) {
+        if (!rule) {
             result.error = name.rfind("-", 0) == 0 ? "unknown option " + name : "unexpected argument " + name;
             return result;
         }
-        if (spec->takesValue && !hasInlineValue) {
+        if (rule->takesValue && !hasInlineValue) {
             if (i + 1 >= args.size()) {
                 result.error = name + " needs a value";
                 return result;
             }
             value = args[++i];
-        } else if (!spec->takesValue && hasInlineValue) {
+        } else if (!rule->takesValue && hasInlineValue) {
             result.error = name + " takes no value";
             return result;
         }
-        if (std::string problem = spec->apply(options, value); !problem.empty()) {
+        if (std::string problem = rule->apply(options, value); !problem.empty()) {
             result.error = name + " " + problem;
             return result;
         }

@@ -29,14 +29,14 @@ std::string trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-struct CommandSpec {
+struct CommandRule {
     const char* name;
     ScriptCommand::Kind kind;
     const char* arguments;  // shown in errors
     int numberCount;        // numeric arguments expected (-1: the rest of the line is a file)
 };
 
-const CommandSpec kCommands[] = {
+const CommandRule kCommands[] = {
     {"wait", ScriptCommand::Kind::Wait, "S", 1},
     {"tap", ScriptCommand::Kind::Tap, "X Y", 2},
     {"drag", ScriptCommand::Kind::Drag, "X1 Y1 X2 Y2 S", 5},
@@ -67,20 +67,20 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
         std::istringstream words(line);
         std::string name;
         words >> name;
-        const CommandSpec* spec = nullptr;
-        for (const CommandSpec& candidate : kCommands) {
+        const CommandRule* rule = nullptr;
+        for (const CommandRule& candidate : kCommands) {
             if (name == candidate.name) {
-                spec = &candidate;
+                rule = &candidate;
             }
         }
-        if (!spec) {
+        if (!rule) {
             return fail("unknown command \"" + name + "\"");
         }
-        const std::string usage = std::string(spec->name) + (spec->arguments[0] ? " " : "") + spec->arguments;
+        const std::string usage = std::string(rule->name) + (rule->arguments[0] ? " " : "") + rule->arguments;
         ScriptCommand command;
-        command.kind = spec->kind;
+        command.kind = rule->kind;
         command.line = lineNumber;
-        if (spec->numberCount < 0) {
+        if (rule->numberCount < 0) {
             command.file = trim(line.substr(name.size()));
             if (command.file.empty()) {
                 return fail("expected " + usage);
@@ -97,7 +97,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
             }
             numbers.push_back(value);
         }
-        if (static_cast<int>(numbers.size()) != spec->numberCount) {
+        if (static_cast<int>(numbers.size()) != rule->numberCount) {
             return fail("expected " + usage);
         }
         switch (command.kind) {

@@ -20,10 +20,10 @@ struct TextureInfo {
 };
 
 // A system font: a font name (empty = the backend's default font) at a size in points.
-struct FontSpec {
+struct FontChoice {
     std::string name;
     float size = 12.0f;
-    bool operator==(const FontSpec& o) const { return name == o.name && size == o.size; }
+    bool operator==(const FontChoice& o) const { return name == o.name && size == o.size; }
 };
 
 struct FontMetrics {
@@ -38,7 +38,7 @@ enum class TextVAlignment { Top, Center, Bottom };
 // Already broken lines of text to rasterise into one texture of boxWidth x boxHeight pixels,
 // white on transparent (labels tint it through the draw colour).
 struct TextRenderRequest {
-    FontSpec font;
+    FontChoice font;
     std::vector<std::string> lines;  // UTF-8
     TextHAlignment hAlign = TextHAlignment::Left;
     TextVAlignment vAlign = TextVAlignment::Top;
@@ -60,9 +60,9 @@ public:
     virtual TextureInfo createTexture(int width, int height, const std::vector<uint8_t>& rgba) = 0;
     virtual void releaseTexture(TextureHandle texture) = 0;
 
-    virtual FontMetrics getFontMetrics(const FontSpec& font) = 0;
+    virtual FontMetrics getFontMetrics(const FontChoice& font) = 0;
     // Advance width of one line of UTF-8 text.
-    virtual float measureTextWidth(const FontSpec& font, const std::string& line) = 0;
+    virtual float measureTextWidth(const FontChoice& font, const std::string& line) = 0;
     virtual TextureInfo renderText(const TextRenderRequest& request) = 0;
 
     // Appends the input that arrived since the last call.

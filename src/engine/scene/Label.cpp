@@ -17,7 +17,7 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 {
     auto* label = new Label();
     label->setAnchorPoint(Vec2(0.5f, 0.5f));
-    label->m_font = FontSpec{font, fontSize > 0.0f ? fontSize : 12.0f};
+    label->m_font = FontChoice{font, fontSize > 0.0f ? fontSize : 12.0f};
     label->m_dimensions = dimensions;
     label->m_hAlign = hAlign;
     label->m_vAlign = vAlign;
@@ -134,7 +134,7 @@ void Label::relayout()
         m_lineHeight = font->getLineHeight();
     } else {
         Backend* backend = Director::getInstance()->getBackend();
-        const FontSpec font = m_font;
+        const FontChoice font = m_font;
         measure = [backend, font](const std::string& line) { return backend->measureTextWidth(font, line); };
         m_lineHeight = backend->getFontMetrics(font).lineHeight;
     }

@@ -75,7 +75,7 @@ private:
     float textTop() const;
 
     std::string m_text;
-    FontSpec m_font;
+    FontChoice m_font;
     std::shared_ptr<const BitmapFont> m_bitmapFont;
     Size m_dimensions;
     TextHAlignment m_hAlign = TextHAlignment::Left;

@@ -51,13 +51,13 @@ void NullBackend::releaseTexture(TextureHandle texture)
     m_textures.erase(texture);
 }
 
-FontMetrics NullBackend::getFontMetrics(const FontSpec& font)
+FontMetrics NullBackend::getFontMetrics(const FontChoice& font)
 {
     const float lineHeight = font.size * kLineHeightFactor;
     return FontMetrics{lineHeight, font.size, lineHeight - font.size};
 }
 
-float NullBackend::measureTextWidth(const FontSpec& font, const std::string& line)
+float NullBackend::measureTextWidth(const FontChoice& font, const std::string& line)
 {
     std::size_t characters = 0;
     for (unsigned char c : line) {

@@ -22,8 +22,8 @@ public:
     TextureInfo createTexture(int width, int height, const std::vector<uint8_t>& rgba) override;
     void releaseTexture(TextureHandle texture) override;
 
-    FontMetrics getFontMetrics(const FontSpec& font) override;
-    float measureTextWidth(const FontSpec& font, const std::string& line) override;
+    FontMetrics getFontMetrics(const FontChoice& font) override;
+    float measureTextWidth(const FontChoice& font, const std::string& line) override;
     TextureInfo renderText(const TextRenderRequest& request) override;
 
     void pollEvents(std::vector<InputEvent>& out) override;

@@ -249,7 +249,7 @@ void SdlBackend::releaseTexture(TextureHandle texture)
     }
 }
 
-FontMetrics SdlBackend::getFontMetrics(const FontSpec& font)
+FontMetrics SdlBackend::getFontMetrics(const FontChoice& font)
 {
     if (!m_fonts) {
         return FontMetrics{font.size * 1.2f, font.size, font.size * 0.2f};
@@ -257,7 +257,7 @@ FontMetrics SdlBackend::getFontMetrics(const FontSpec& font)
     return m_fonts->metrics(font);
 }
 
-float SdlBackend::measureTextWidth(const FontSpec& font, const std::string& line)
+float SdlBackend::measureTextWidth(const FontChoice& font, const std::string& line)
 {
     return m_fonts ? m_fonts->measure(font, line) : 0.0f;
 }

@@ -51,8 +51,8 @@ public:
     void releaseTexture(TextureHandle texture) override;
     std::size_t liveTextureCount() const { return m_textures.size(); }
 
-    FontMetrics getFontMetrics(const FontSpec& font) override;
-    float measureTextWidth(const FontSpec& font, const std::string& line) override;
+    FontMetrics getFontMetrics(const FontChoice& font) override;
+    float measureTextWidth(const FontChoice& font, const std::string& line) override;
     TextureInfo renderText(const TextRenderRequest& request) override;
 
     void pollEvents(std::vector<InputEvent>& out) override;

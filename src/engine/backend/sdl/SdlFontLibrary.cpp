@@ -182,7 +182,7 @@ const std::vector<std::string>& SdlFontLibrary::chainFor(const std::string& name
     return m_chains.emplace(name, std::move(chain)).first->second;
 }
 
-int SdlFontLibrary::pixelSize(const FontSpec& font)
+int SdlFontLibrary::pixelSize(const FontChoice& font)
 {
     return std::max(1, static_cast<int>(std::lround(font.size)));
 }
@@ -202,7 +202,7 @@ TTF_Font* SdlFontLibrary::open(const std::string& path, int size)
     return font;
 }
 
-std::vector<TTF_Font*> SdlFontLibrary::fontsFor(const FontSpec& font)
+std::vector<TTF_Font*> SdlFontLibrary::fontsFor(const FontChoice& font)
 {
     std::vector<TTF_Font*> fonts;
     if (!m_ready) {
@@ -216,13 +216,13 @@ std::vector<TTF_Font*> SdlFontLibrary::fontsFor(const FontSpec& font)
     return fonts;
 }
 
-TTF_Font* SdlFontLibrary::primaryFont(const FontSpec& font)
+TTF_Font* SdlFontLibrary::primaryFont(const FontChoice& font)
 {
     const std::vector<TTF_Font*> fonts = fontsFor(font);
     return fonts.empty() ? nullptr : fonts.front();
 }
 
-std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontSpec& font, const std::string& line)
+std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontChoice& font, const std::string& line)
 {
     std::vector<Run> runs;
     const std::vector<TTF_Font*> fonts = fontsFor(font);
@@ -253,7 +253,7 @@ std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontSpec& fon
     return runs;
 }
 
-FontMetrics SdlFontLibrary::metrics(const FontSpec& font)
+FontMetrics SdlFontLibrary::metrics(const FontChoice& font)
 {
     TTF_Font* primary = primaryFont(font);
     if (!primary) {
@@ -264,7 +264,7 @@ FontMetrics SdlFontLibrary::metrics(const FontSpec& font)
                        static_cast<float>(-TTF_FontDescent(primary))};
 }
 
-float SdlFontLibrary::measure(const FontSpec& font, const std::string& line)
+float SdlFontLibrary::measure(const FontChoice& font, const std::string& line)
 {
     if (line.empty()) {
         return 0.0f;

@@ -28,8 +28,8 @@ public:
     SdlFontLibrary& operator=(const SdlFontLibrary&) = delete;
 
     // Metrics of the chain's first font; fixed proportions of the size when no font is found.
-    FontMetrics metrics(const FontSpec& font);
-    float measure(const FontSpec& font, const std::string& line);
+    FontMetrics metrics(const FontChoice& font);
+    float measure(const FontChoice& font, const std::string& line);
     // White text on transparent, boxWidth x boxHeight straight RGBA rows top to bottom, laid
     // out like a label: lines one line height apart, the block aligned vertically in the box,
     // each line aligned horizontally. False when the box is empty or there is no font.
@@ -43,11 +43,11 @@ private:
         std::string text;
     };
     // The line cut into runs of one font each; empty when there is no font.
-    std::vector<Run> runsForLine(const FontSpec& font, const std::string& line);
+    std::vector<Run> runsForLine(const FontChoice& font, const std::string& line);
     // The chain's fonts opened at the requested size.
-    std::vector<TTF_Font*> fontsFor(const FontSpec& font);
-    TTF_Font* primaryFont(const FontSpec& font);
-    static int pixelSize(const FontSpec& font);
+    std::vector<TTF_Font*> fontsFor(const FontChoice& font);
+    TTF_Font* primaryFont(const FontChoice& font);
+    static int pixelSize(const FontChoice& font);
 
     bool m_ready = false;
     bool m_verbose = false;
