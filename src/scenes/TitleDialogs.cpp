@@ -17,21 +17,8 @@
 
 namespace {
 
-AppManager* manager() { return AppManager::sharedAppManager(); }
-
-void playSound(const char* name) {
-  if (AppManager* app = manager()) {
-    app->playSoundEffect(name);
-  }
-}
-
-bool signedIn() {
-  AppManager* app = manager();
-  return app && app->m_signedIn;
-}
-
 std::string localized(const char* key) {
-  AppManager* app = manager();
+  AppManager* app = AppManager::sharedAppManager();
   std::string text = app ? app->getstringDataStr(key) : std::string();
   zvutils::ReplaceString(text, "|", "\n");
   return text;
@@ -61,18 +48,10 @@ void TitleScene::restoreHostButton() {
 // --- quit dialog ---------------------------------------------------------------------------
 
 bool TitleScene::onClick_Back(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     openQuitDialog();
-  }
-  return true;
+  });
 }
 
 void TitleScene::openQuitDialog() {
@@ -158,14 +137,7 @@ void TitleScene::OnClick_PopEnd_hideMidAd() {
 // --- option panel --------------------------------------------------------------------------
 
 bool TitleScene::onClick_Option(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     m_bOptionOpen = true;
     m_dimOverlay->setVisible(true);
@@ -174,8 +146,7 @@ bool TitleScene::onClick_Option(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, i
     if (m_bActive && signedIn()) {
       plusBtn_visible(true, false);
     }
-  }
-  return true;
+  });
 }
 
 void TitleScene::closeOptionPanel() {
@@ -188,35 +159,21 @@ void TitleScene::closeOptionPanel() {
 }
 
 bool TitleScene::onClick_OptionExit(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!optionButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(optionButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     closeOptionPanel();
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_Sound(ve::Ref* sender, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!optionButtonsOpen()) {
-    return false;
-  }
   AppManager* app = manager();
   const bool turnOn = app ? !app->getSoundOn() : false;
   // Only the button that is showing counts.
-  if (sender != (turnOn ? m_soundOffButton : m_soundOnButton)) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act && app) {
+  const bool showing = sender == (turnOn ? m_soundOffButton : m_soundOnButton);
+  return clickThen(optionButtonsOpen() && showing, event, inside, [&] {
+    if (!app) {
+      return;
+    }
     app->setSoundOn(turnOn);
     app->setMusicOn(turnOn);
     m_soundOnButton->setVisible(turnOn);
@@ -227,60 +184,37 @@ bool TitleScene::onClick_Sound(ve::Ref* sender, ve::Touch*, tagCLICK_EVENT_ID ev
     } else {
       app->stopBackgroundTrack();
     }
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_GameReview(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!optionButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(optionButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "OPTION_REVIEW", 1);
     gomyapp();
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_OptionGoFaceUrl(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!optionButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(optionButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "OPTIONFACEBOOK", 1);
     openUrl(socialPageUrl());
-  }
-  return true;
+  });
 }
 
 // --- GDPR withdrawal -----------------------------------------------------------------------
 
 bool TitleScene::onClick_Gdpr(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!optionButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (!act) {
-    return true;
-  }
+  return clickThen(optionButtonsOpen(), event, inside, [this] { openGdprWithdrawal(); });
+}
+
+void TitleScene::openGdprWithdrawal() {
   playSound("BTN_CLICK");
   closeOptionPanel();
   GdprPopLayer* dialog = GdprPopLayer::create();
   if (!dialog) {
-    return true;
+    return;
   }
   dialog->setName(kGdprDialogName);
   addImage(dialog->getBoard(), "gdpr/title_gdpr.webp", 215.0f, 412.0f);
@@ -290,7 +224,6 @@ bool TitleScene::onClick_Gdpr(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int
   dialog->addYesBtn("gdpr/bt_disagree.webp", 335.0f, 88.0f, this, popAction(&TitleScene::onClick_DisAgree));
   dialog->hide_CloseX_Btn();
   addLayer(dialog, true, 0);
-  return true;
 }
 
 void TitleScene::onClick_GdprDetailView() { GdprManager::getInstance()->goDetailView(); }

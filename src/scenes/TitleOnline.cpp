@@ -12,19 +12,6 @@
 
 namespace {
 
-AppManager* manager() { return AppManager::sharedAppManager(); }
-
-void playSound(const char* name) {
-  if (AppManager* app = manager()) {
-    app->playSoundEffect(name);
-  }
-}
-
-bool signedIn() {
-  AppManager* app = manager();
-  return app && app->m_signedIn;
-}
-
 void sendCommand(const char* command) {
   Json::Value request(Json::objectValue);
   request["command"] = command;
@@ -110,50 +97,27 @@ void TitleScene::hideGplusEnd() {
 }
 
 bool TitleScene::onClick_Gplus(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "GOOGLEGAME", 1);
     playSound("BTN_CLICK");
     showGplus();
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_GplusBlackBack(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
   // The overlay swallows every touch outside the open panel.
-  if (!(m_bSlideOpen || m_bOptionOpen) || m_bSlideMoving) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen((m_bSlideOpen || m_bOptionOpen) && !m_bSlideMoving, event, inside, [&] {
     playSound("BTN_CLICK");
     if (m_bSlideOpen) {
       hideGplus();
     }
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_GplusBack(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!m_bSlideOpen || m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
   // The swipe that closes the panel is added with the online services; the panel claims its
   // touches so they do not reach the menu below.
-  return true;
+  return clickThen(m_bSlideOpen && !m_bSlideMoving && !m_bOptionOpen, event, inside, [] {});
 }
 
 // --- game-service buttons (hooks) ------------------------------------------------------------
@@ -161,14 +125,7 @@ bool TitleScene::onClick_GplusBack(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event
 // used and answer a completed tap with the click sound.
 
 bool TitleScene::onlineHookClick(bool usable, tagCLICK_EVENT_ID event, bool inside) {
-  bool act = false;
-  if (!usable || !acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
-    playSound("BTN_CLICK");
-  }
-  return true;
+  return clickThen(usable, event, inside, [] { playSound("BTN_CLICK"); });
 }
 
 bool TitleScene::onClick_MultiPlayer(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {

@@ -22,14 +22,6 @@ namespace {
 constexpr int kMaxHintsForReward = 996;
 constexpr int kRewardHints = 3;
 
-AppManager* manager() { return AppManager::sharedAppManager(); }
-
-void playSound(const char* name) {
-  if (AppManager* app = manager()) {
-    app->playSoundEffect(name);
-  }
-}
-
 // {"params": [{"key": key, "value": 1, "package": package}]} in the styled writer's form.
 std::string crossAnalyticsJson(const char* key, const std::string& package) {
   Json::Value entry(Json::objectValue);

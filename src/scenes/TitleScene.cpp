@@ -22,23 +22,6 @@ const TitleScene::LevelEntry TitleScene::kLevels[4] = {
     {"title_pro", "title/menu_pro.png", 353.0f, 323.0f, 3, 607, "MAIN_GAME_SINGLE4", 0},
 };
 
-namespace {
-
-AppManager* manager() { return AppManager::sharedAppManager(); }
-
-void playSound(const char* name) {
-  if (AppManager* app = manager()) {
-    app->playSoundEffect(name);
-  }
-}
-
-bool signedIn() {
-  AppManager* app = manager();
-  return app && app->m_signedIn;
-}
-
-}  // namespace
-
 ve::Scene* TitleScene::scene() {
   ve::Scene* scene = ve::Scene::create();
   if (TitleScene* layer = TitleScene::create()) {
@@ -363,6 +346,19 @@ void TitleScene::changeTouchEnable(float /*elapsed*/) {
 
 // --- click gating --------------------------------------------------------------------------
 
+AppManager* TitleScene::manager() { return AppManager::sharedAppManager(); }
+
+void TitleScene::playSound(const char* name) {
+  if (AppManager* app = manager()) {
+    app->playSoundEffect(name);
+  }
+}
+
+bool TitleScene::signedIn() {
+  AppManager* app = manager();
+  return app && app->m_signedIn;
+}
+
 bool TitleScene::acceptsClick(tagCLICK_EVENT_ID event, bool inside, bool& act) const {
   act = false;
   if (!isTouchInputEnabled() || !inside) {
@@ -392,20 +388,14 @@ bool TitleScene::isLevelLocked(int level) const {
 }
 
 bool TitleScene::openLevel(int level, tagCLICK_EVENT_ID event, bool inside) {
-  if (m_bSlideMoving || m_bOptionOpen) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (!act) {
-    return true;
-  }
+  return clickThen(!m_bSlideMoving && !m_bOptionOpen, event, inside, [this, level] { startLevel(level); });
+}
+
+void TitleScene::startLevel(int level) {
   playSound("BTN_CLICK");
   if (isLevelLocked(level)) {
     showLockedNotice(level);
-    return true;
+    return;
   }
   const LevelEntry& entry = kLevels[level];
   sendTrackerInfo("TITLE", "MAINMENU", "SELECT", entry.trackerLabel, 1);
@@ -417,7 +407,6 @@ bool TitleScene::openLevel(int level, tagCLICK_EVENT_ID event, bool inside) {
   hideAd();
   StageScene::m_levelIdx = entry.levelIndex;
   leaveTo(StageScene::scene(), true);
-  return true;
 }
 
 bool TitleScene::onClick_Single1(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
@@ -447,19 +436,11 @@ void TitleScene::openMoreGames() {
 }
 
 bool TitleScene::onClick_More(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "MAIN_CALLSHOP", 1);
     openMoreGames();
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_MoreQuit(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
@@ -480,50 +461,26 @@ std::string TitleScene::socialPageUrl() const {
 }
 
 bool TitleScene::onClick_GoShare(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "SHARED", 1);
     playSound("BTN_CLICK");
     goshare(4);
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_GoFaceUrl(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     sendTrackerInfo("TITLE", "MAINMENU", "SELECT", "FACEBOOK", 1);
     openUrl(socialPageUrl());
-  }
-  return true;
+  });
 }
 
 bool TitleScene::onClick_GoYoutube(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside) {
-  if (!menuButtonsOpen()) {
-    return false;
-  }
-  bool act = false;
-  if (!acceptsClick(event, inside, act)) {
-    return false;
-  }
-  if (act) {
+  return clickThen(menuButtonsOpen(), event, inside, [&] {
     playSound("BTN_CLICK");
     goZorvaneYouTube();
-  }
-  return true;
+  });
 }
 
 // --- back key ------------------------------------------------------------------------------

@@ -11,6 +11,8 @@
 #include "ui/TouchSprite.h"
 #include "ui/ZvLayer.h"
 
+class AppManager;
+
 namespace ve {
 class Label;
 class Sprite;
@@ -166,6 +168,8 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
                          ClickHandler handler);
   bool isLevelLocked(int level) const;
   bool openLevel(int level, tagCLICK_EVENT_ID event, bool inside);
+  void startLevel(int level);
+  void openGdprWithdrawal();
   void showLockedNotice(int level);
   void openQuitDialog();
   void closeOptionPanel();
@@ -175,6 +179,24 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   void leaveTo(ve::Scene* scene, bool fade);
   // The click convention: touch input on and inside, claim began and moved; true on ended.
   bool acceptsClick(tagCLICK_EVENT_ID event, bool inside, bool& act) const;
+  // The application manager (null once it is released), the click and effect sounds through
+  // it, and whether the player is signed in to the game service.
+  static AppManager* manager();
+  static void playSound(const char* name);
+  static bool signedIn();
+  // The button pattern every title handler follows: refuse while the button is not usable,
+  // then as acceptsClick decides; claim began and moved; run `action` on a completed tap.
+  template <class Action>
+  bool clickThen(bool usable, tagCLICK_EVENT_ID event, bool inside, Action&& action) {
+    bool act = false;
+    if (!usable || !acceptsClick(event, inside, act)) {
+      return false;
+    }
+    if (act) {
+      action();
+    }
+    return true;
+  }
   // A game-service button that is only a hook for now: claims while usable, clicks on a tap.
   bool onlineHookClick(bool usable, tagCLICK_EVENT_ID event, bool inside);
   // The gating of the more/quit/options/share/social buttons.
