@@ -36,6 +36,9 @@ void drawIcon(cairo_t* cr, Icon icon, double cx, double cy, double size, Color c
 
 // A round button of the given diameter with an icon; the disabled look is grey and flat.
 Canvas roundIconButton(int size, Color base, Icon icon, bool disabled = false);
+// A flat round badge (not a button): a drop shadow, a face in `base` with a white ring and a
+// white icon.
+Canvas roundBadge(int size, Color base, Icon icon);
 // A rounded rectangular button with a word (and an optional icon on its left).
 Canvas wordButton(int w, int h, Color base, const std::string& text, const std::string& language,
                   double textSize, const Icon* icon = nullptr);

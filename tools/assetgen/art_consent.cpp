@@ -112,20 +112,7 @@ Canvas shine() {
   return c;
 }
 
-Canvas bigHint() {
-  Canvas c(110, 110);
-  cairo_t* cr = c.cr();
-  cairo_arc(cr, 55, 57, 48, 0, 2 * M_PI);
-  setColor(cr, {0, 0, 0, 0.25});
-  cairo_fill(cr);
-  cairo_arc(cr, 55, 55, 47, 0, 2 * M_PI);
-  fillVertical(cr, 8, 102, lighter(kGold, 0.3), darker(kGold, 0.1));
-  cairo_set_line_width(cr, 3);
-  setColor(cr, kWhite);
-  cairo_stroke(cr);
-  drawIcon(cr, Icon::Hint, 55, 56, 68, kWhite);
-  return c;
-}
+Canvas bigHint() { return roundBadge(110, kGold, Icon::Hint); }
 
 Canvas plusThree() {
   Canvas c(110, 64);

@@ -1,5 +1,6 @@
 // Shared picture pieces: icons drawn as vector paths, round icon buttons, word buttons and the
 // wooden board tray.
+#include <algorithm>
 #include <cmath>
 
 #include "art.h"
@@ -300,6 +301,23 @@ Canvas roundIconButton(int size, Color base, Icon icon, bool disabled) {
   cairo_new_path(cr);
   drawIcon(cr, icon, size / 2.0, cy + size * 0.02, size * 0.56, {0, 0, 0, 0.25});
   drawIcon(cr, icon, size / 2.0, cy, size * 0.56, disabled ? rgb(0xd7d9dc) : palette::kWhite);
+  return canvas;
+}
+
+Canvas roundBadge(int size, Color base, Icon icon) {
+  Canvas canvas(size, size);
+  cairo_t* cr = canvas.cr();
+  const double c = size / 2.0;
+  const double r = size * 0.43;
+  cairo_arc(cr, c, c + size * 0.02, r + size * 0.01, 0, 2 * M_PI);
+  setColor(cr, {0, 0, 0, 0.28});
+  cairo_fill(cr);
+  cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+  fillVertical(cr, c - r, c + r, lighter(base, 0.28), darker(base, 0.1));
+  cairo_set_line_width(cr, std::max(2.0, size / 36.0));
+  setColor(cr, palette::kWhite);
+  cairo_stroke(cr);
+  drawIcon(cr, icon, c, c + size * 0.005, size * 0.62, palette::kWhite);
   return canvas;
 }
 

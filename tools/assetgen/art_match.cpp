@@ -40,20 +40,7 @@ Canvas gaugeBar() {
   return c;
 }
 
-Canvas gaugeIcon() {
-  Canvas c(44, 44);
-  cairo_t* cr = c.cr();
-  cairo_arc(cr, 22, 23, 20, 0, 2 * M_PI);
-  setColor(cr, {0, 0, 0, 0.3});
-  cairo_fill(cr);
-  cairo_arc(cr, 22, 22, 19, 0, 2 * M_PI);
-  fillVertical(cr, 3, 41, lighter(kOrange, 0.25), darker(kOrange, 0.1));
-  cairo_set_line_width(cr, 2);
-  setColor(cr, kWhite);
-  cairo_stroke(cr);
-  drawIcon(cr, Icon::Clock, 22, 22, 32, kWhite);
-  return c;
-}
+Canvas gaugeIcon() { return roundBadge(44, kOrange, Icon::Clock); }
 
 Canvas warningFrame() {
   // Nine-patch with a 60-unit border that glows red towards the screen edge.
