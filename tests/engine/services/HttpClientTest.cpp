@@ -3,17 +3,12 @@
 // limited to http, and shutdown with requests in flight.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <atomic>
 #include <chrono>
 #include <map>
 #include <mutex>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <thread>
-#include <unistd.h>
 
+#include "LoopbackHttpServer.h"
 #include "engine/net/HttpClient.h"
 #include "engine/thread/EngineThreadQueue.h"
 
@@ -22,43 +17,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A small HTTP/1.1 server: one thread accepts, one thread per connection answers by path.
-// It only listens on the loopback address and stops when destroyed.
+// The test's server on 127.0.0.1: a fixed set of paths, each showing the client one kind of
+// answer or failure; it keeps the request head of the last request for each path.
 class LocalHttpServer {
 public:
-    LocalHttpServer() {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        int yes = 1;
-        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = 0;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(m_listener, 16) != 0) {
-            return;
-        }
-        socklen_t length = sizeof(address);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_acceptor = std::thread([this] { acceptLoop(); });
-    }
-
-    ~LocalHttpServer() {
-        m_stop = true;
-        if (m_acceptor.joinable()) {
-            m_acceptor.join();
-        }
-        for (std::thread& connection : m_connections) {
-            connection.join();
-        }
-        ::close(m_listener);
-    }
-
-    int port() const { return m_port; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(m_port) + path;
-    }
+    int port() const { return m_server.port(); }
+    std::string url(const std::string& path) const { return m_server.url(path); }
     // The header lines of the last request for `path`.
     std::string requestFor(const std::string& path) {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -66,86 +30,46 @@ public:
     }
 
 private:
-    void acceptLoop() {
-        while (!m_stop) {
-            pollfd waiting{m_listener, POLLIN, 0};
-            if (::poll(&waiting, 1, 20) <= 0) {
-                continue;
-            }
-            int connection = ::accept(m_listener, nullptr, nullptr);
-            if (connection >= 0) {
-                m_connections.emplace_back([this, connection] { answer(connection); });
-            }
-        }
-    }
-
-    void answer(int connection) {
-        std::string request;
-        char buffer[2048];
-        auto deadline = std::chrono::steady_clock::now() + 5s;
-        while (request.find("\r\n\r\n") == std::string::npos && !m_stop &&
-               std::chrono::steady_clock::now() < deadline) {
-            pollfd readable{connection, POLLIN, 0};
-            if (::poll(&readable, 1, 20) <= 0) {
-                continue;
-            }
-            ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
-            if (got <= 0) {
-                break;
-            }
-            request.append(buffer, static_cast<std::size_t>(got));
-        }
-        std::size_t pathStart = request.find(' ') + 1;
-        std::string path = request.substr(pathStart, request.find(' ', pathStart) - pathStart);
+    LoopbackHttpReply answer(const std::string& path, const std::string& request) {
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests[path] = request;
         }
-
-        std::string status = "200 OK";
-        std::string body;
-        std::string extra;
+        LoopbackHttpReply reply;
         if (path == "/catalogue.json") {
-            body = "{\"RATE\": 10}";
+            reply.body = "{\"RATE\": 10}";
         } else if (path == "/picture") {
             for (int i = 0; i < 256; ++i) {
-                body.push_back(static_cast<char>(i));
+                reply.body.push_back(static_cast<char>(i));
             }
         } else if (path == "/missing") {
-            status = "404 Not Found";
-            body = "no such page";
+            reply.status = "404 Not Found";
+            reply.body = "no such page";
         } else if (path == "/moved") {
-            status = "302 Found";
-            extra = "Location: /picture\r\n";
+            reply.status = "302 Found";
+            reply.headers = "Location: /picture\r\n";
         } else if (path == "/moved-to-file") {
-            status = "302 Found";
-            extra = "Location: file:///etc/hostname\r\n";
+            reply.status = "302 Found";
+            reply.headers = "Location: file:///etc/hostname\r\n";
         } else if (path == "/hang-up") {
-            ::close(connection);
-            return;
+            reply.hangUp = true;
         } else if (path == "/slow") {
-            while (!m_stop) {  // answers only when the server stops
+            while (!m_server.stopping()) {  // answers only when the server stops
                 std::this_thread::sleep_for(10ms);
             }
-            body = "late";
+            reply.body = "late";
         } else {
-            status = "400 Bad Request";
+            reply.status = "400 Bad Request";
         }
-        std::string reply = "HTTP/1.1 " + status + "\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\nConnection: close\r\n" + extra +
-                            "\r\n" + body;
-        ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
-        ::shutdown(connection, SHUT_WR);
-        ::close(connection);
+        return reply;
     }
 
-    int m_listener = -1;
-    int m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::thread m_acceptor;
-    std::vector<std::thread> m_connections;  // only touched by the acceptor, then joined
     std::mutex m_mutex;
     std::map<std::string, std::string> m_requests;
+    // Last, so it stops (and stops calling answer) before the requests go.
+    LoopbackHttpServer m_server{[this](const std::string& path, const std::string& request) {
+        return answer(path, request);
+    }};
 };
 
 // What a callback saw, and on which thread it ran.
