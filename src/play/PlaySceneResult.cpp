@@ -179,8 +179,7 @@ void PlayScene::showReviewPrompt()
     AppManager* app = playApp();
     sendTrackerInfo("GAMESCENE", "GAMEREVIEW", "VIEW", "REVIEW", 1);
     app->setReviewClicked(true);
-    std::string message = app->getstringDataStr("reviewpop");
-    zvutils::ReplaceString(message, "|", "\n");
+    const std::string message = app->getstringDataStr("reviewpop");
 
     PopLayer* dialog = PopLayer::create();
     if (dialog == nullptr) return;

@@ -13,15 +13,12 @@
 #include "scenes/GdprPopLayer.h"
 #include "scenes/TitleScene.h"
 #include "ui/PopLayer.h"
-#include "util/zvutils.h"
 
 namespace {
 
 std::string localized(const char* key) {
   AppManager* app = AppManager::sharedAppManager();
-  std::string text = app ? app->getstringDataStr(key) : std::string();
-  zvutils::ReplaceString(text, "|", "\n");
-  return text;
+  return app ? app->getstringDataStr(key) : std::string();
 }
 
 void centrePanel(PopLayer* dialog, float x, float y) {
@@ -115,9 +112,7 @@ void TitleScene::showLockedNotice(int level) {
   AppManager* app = manager();
   const std::string starChar = app ? app->getstringDataStr("starchar") : std::string();
   const std::string needStar = app ? app->getstringDataStr("needstar") : std::string();
-  std::string message = starChar + " " + std::to_string(kLevels[level].starRequirement) + needStar;
-  zvutils::ReplaceString(message, "|", "\n");
-  dialog->setMessage(message);
+  dialog->setMessage(starChar + " " + std::to_string(kLevels[level].starRequirement) + needStar);
   if (ve::Sprite* board = ve::Sprite::create("common/board.png")) {
     dialog->setBackground(board, 0.5f, 0.5f);
   }

@@ -5,6 +5,7 @@
 
 #include "engine/scene/Sprite.h"
 #include "ui/ButtonSound.h"
+#include "util/zvutils.h"
 
 namespace {
 
@@ -99,7 +100,10 @@ void PopLayer::setPopSize(float width, float height) {
 }
 
 void PopLayer::setMessage(const std::string& text) {
-  if (m_messageLabel) m_messageLabel->setString(text);
+  // Messages come from the string table, where "|" marks a line break.
+  std::string shown = text;
+  zvutils::ReplaceString(shown, "|", "\n");
+  if (m_messageLabel) m_messageLabel->setString(shown);
 }
 
 void PopLayer::setMessagePositionY(float fraction) {

@@ -56,6 +56,7 @@ class PopLayer : public ZvLayer {
   // Resizes the panel and re-places the close button and the message; action buttons stay.
   void setPopSize(float width, float height);
   const ve::Size& getPopSize() const { return m_popSize; }
+  // The message text; "|" in it (the string table's line-break mark) starts a new line.
   void setMessage(const std::string& text);
   // Label centre at 31 + fraction x (height - 42) on the panel, fraction clamped to 0..1.
   void setMessagePositionY(float fraction);

@@ -204,3 +204,9 @@ TEST_F(PopLayerTest, NeverStackedDialogRunsActionsButCannotClose) {
 }
 
 }  // namespace
+
+TEST_F(PopLayerTest, LineBreakMarksInTheMessageStartNewLines) {
+  PopLayer* dialog = open(false, true);
+  dialog->setMessage("Give up this match?|It will count as a loss.");
+  EXPECT_EQ(dialog->getMessageLabel()->getString(), "Give up this match?\nIt will count as a loss.");
+}
