@@ -81,7 +81,7 @@ bool StageScene::init()
     m_scrollView->setInnerContainerSize({kStageViewWidth, m_contentHeight});
     m_scrollView->setAnchorPoint({0.0f, 0.0f});
     m_scrollView->setPosition(9.0f, 19.0f);
-    m_scrollView->setDirection(DragScrollView::Direction::Vertical);
+    m_scrollView->setDirection(ZVZoomScrollView::Direction::Vertical);
     background->addChild(m_scrollView);
 
     int quest = 0;

@@ -37,8 +37,12 @@ ZVZoomScrollView::~ZVZoomScrollView() {
 }
 
 bool ZVZoomScrollView::init() {
-  const bool result = DragScrollView::init();
+  const bool result = ve::ScrollView::init();
   if (!result) return false;
+  // Touches reach the view through the tracking listener below, not its own.
+  setTouchEnabled(false);
+  setBounceEnabled(false);
+  setScrollBarEnabled(false);
 
   m_touchesListener = ve::EventListenerTouchAllAtOnce::create();
   m_touchesListener->onTouchesBegan = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
@@ -76,7 +80,7 @@ bool ZVZoomScrollView::init() {
 }
 
 void ZVZoomScrollView::onEnter() {
-  DragScrollView::onEnter();
+  ve::ScrollView::onEnter();
   // Back in the running scene after an exit: listen again.
   if (ve::EventDispatcher* events = dispatcher()) {
     events->addEventListenerWithSceneGraphPriority(m_trackListener.get(), m_trackLayer);
@@ -84,18 +88,17 @@ void ZVZoomScrollView::onEnter() {
 }
 
 void ZVZoomScrollView::onExit() {
-  DragScrollView::onExit();
+  ve::ScrollView::onExit();
   m_trackedTouches.clear();
   resetPinch();
   m_touchCount = 0;
 }
 
-void ZVZoomScrollView::update(float dt) { DragScrollView::update(dt); }
-
-void ZVZoomScrollView::stopScrolling() { DragScrollView::stopScrolling(); }
+void ZVZoomScrollView::update(float dt) { ve::ScrollView::update(dt); }
 
 void ZVZoomScrollView::setInnerContainerSize(const ve::Size& size) {
-  DragScrollView::setInnerContainerSize(size);
+  ve::ScrollView::setInnerContainerSize(size);
+  jumpToTop();  // new content shows from its top
   if (!m_bOriginSet) {
     m_originSize = size;
     m_bOriginSet = true;
@@ -103,30 +106,33 @@ void ZVZoomScrollView::setInnerContainerSize(const ve::Size& size) {
 }
 
 bool ZVZoomScrollView::onTouchBegan(ve::Touch* touch, ve::Event* event) {
-  if (!m_bZooming) return DragScrollView::onTouchBegan(touch, event);
+  if (!m_bZooming) return ve::ScrollView::onTouchBegan(touch, event);
   return touch && hitTest(touch->getLocation());
 }
 
 void ZVZoomScrollView::onTouchMoved(ve::Touch* touch, ve::Event* event) {
-  if (!m_bZooming) DragScrollView::onTouchMoved(touch, event);
+  if (!m_bZooming) ve::ScrollView::onTouchMoved(touch, event);
 }
 
 void ZVZoomScrollView::onTouchEnded(ve::Touch* touch, ve::Event* event) {
   if (m_bZooming) {
+    // The finger was pinching, not dragging: let go of it without a glide.
     m_bZooming = false;
-    m_touchDown = false;
+    ve::ScrollView::onTouchEnded(touch, event);
+    stopAutoScroll();
     return;
   }
-  DragScrollView::onTouchEnded(touch, event);
+  ve::ScrollView::onTouchEnded(touch, event);
 }
 
 void ZVZoomScrollView::onTouchCancelled(ve::Touch* touch, ve::Event* event) {
   if (m_bZooming) {
     m_bZooming = false;
-    m_touchDown = false;
+    ve::ScrollView::onTouchCancelled(touch, event);
+    stopAutoScroll();
     return;
   }
-  DragScrollView::onTouchCancelled(touch, event);
+  ve::ScrollView::onTouchCancelled(touch, event);
 }
 
 bool ZVZoomScrollView::onTouchBegan_zoom(ve::Touch* touch, ve::Event* event) {
@@ -208,11 +214,12 @@ void ZVZoomScrollView::applyZoom(float zoom) {
   if (clamped == m_zoom) return;
   // Scale about the pinch anchor: the content point under it stays under it.
   const ve::Vec2 anchorInView = convertToNodeSpace(m_pinchAnchor);
-  const ve::Vec2 position = m_inner->getPosition();
+  ve::Node* inner = getInnerContainer();
+  const ve::Vec2 position = inner->getPosition();
   const float ratio = clamped / m_zoom;
   m_zoom = clamped;
-  m_inner->setScale(clamped);
+  inner->setScale(clamped);
   const ve::Vec2 moved(anchorInView.x - (anchorInView.x - position.x) * ratio,
                        anchorInView.y - (anchorInView.y - position.y) * ratio);
-  setInnerContainerPosition(clampPosition(moved));
+  setInnerContainerPosition(clampOffset(moved));
 }

@@ -1,5 +1,5 @@
-// ZVZoomScrollView: the stage grid's scrolling container. On top of the drag scrolling of
-// DragScrollView it tracks every finger on the view with a non-swallowing listener that hears
+// ZVZoomScrollView: the stage grid's scrolling container. On top of the engine's scroll view
+// (drag, glide, clipping; its own listener off, no bounce, no scroll bar) it tracks every finger on the view with a non-swallowing listener that hears
 // touches before the view's content, so a one-finger drag scrolls while a two-finger gesture
 // could become a pinch zoom. Zoom is off and limited to exactly 1 by default, so the view only
 // scrolls; a pinch with zoom switched on scales the inner container within the limits.
@@ -9,9 +9,10 @@
 
 #include "engine/base/RefPtr.h"
 #include "engine/events/EventListener.h"
-#include "ui/DragScrollView.h"
+#include "engine/scene/Layer.h"
+#include "engine/widgets/ScrollView.h"
 
-class ZVZoomScrollView : public DragScrollView {
+class ZVZoomScrollView : public ve::ScrollView {
  public:
   static constexpr float kDefaultZoomSensitivity = 0.005f;
   static constexpr int kTrackLayerZ = 100;
@@ -41,14 +42,15 @@ class ZVZoomScrollView : public DragScrollView {
   virtual void onTouchEnded_zoom(ve::Touch* touch, ve::Event* event);
   virtual void ccTouchCancelled_zoom(ve::Touch* touch, ve::Event* event);
 
-  // The first call also records the size as the origin size.
+  // Shows the content from its top; the first call also records the size as the origin size.
   void setInnerContainerSize(const ve::Size& size) override;
   virtual void setOriginSize(const ve::Size& size) { m_originSize = size; }
   void setZoomOn(bool on) { m_bZoomOn = on; }
   void setZoomSensitivity(float sensitivity) { m_zoomSensitivity = sensitivity; }
   void setMinZoom(float zoom) { m_minZoom = zoom; }
   void setMaxZoom(float zoom) { m_maxZoom = zoom; }
-  void stopScrolling() override;
+  // Stops a glide in progress.
+  void stopScrolling() { stopAutoScroll(); }
 
   bool isZoomOn() const { return m_bZoomOn; }
   float getZoom() const { return m_zoom; }

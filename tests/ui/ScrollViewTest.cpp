@@ -15,7 +15,7 @@ class ScrollViewTest : public ::testing::Test {
     view = ZVZoomScrollView::create();
     view->setContentSize(ve::Size(480, 620));
     view->setPosition(0, 90);  // the view covers y 90 .. 710
-    view->setDirection(DragScrollView::Direction::Vertical);
+    view->setDirection(ZVZoomScrollView::Direction::Vertical);
     view->setInertiaScrollEnabled(false);
     view->setInnerContainerSize(ve::Size(480, 2000));
     scene->addChild(view);

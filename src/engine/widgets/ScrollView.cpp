@@ -71,11 +71,16 @@ void ScrollView::setContentSize(const Size& size)
 {
     Node::setContentSize(size);
     if (m_inner) {
-        setInnerContainerSize(m_inner->getContentSize());
+        fitInnerContainer(m_inner->getContentSize());
     }
 }
 
 void ScrollView::setInnerContainerSize(const Size& size)
+{
+    fitInnerContainer(size);
+}
+
+void ScrollView::fitInnerContainer(const Size& size)
 {
     const Size view = getContentSize();
     m_inner->setContentSize(Size(std::max(size.width, view.width), std::max(size.height, view.height)));

@@ -148,6 +148,10 @@ protected:
     void dragInnerContainer(const Vec2& delta);
     // Starts a spring-back when the container is past an end; false when it is inside.
     bool startBounceBack();
+    // The container position limited to the ends on the enabled axes.
+    Vec2 clampOffset(const Vec2& offset) const;
+    // Adds a child to the view itself instead of its inner container.
+    void addProtectedChild(Node* child, int localZOrder) { Node::addChild(child, localZOrder); }
 
 private:
     enum class Motion { None, Inertia, Animated };
@@ -157,7 +161,9 @@ private:
     };
 
     Vec2 minOffset() const;
-    Vec2 clampOffset(const Vec2& offset) const;
+    // Sizes the container to at least the view and keeps it within its limits. Resizing the
+    // view uses this directly, so a subclass's setInnerContainerSize hears only its callers.
+    void fitInnerContainer(const Size& size);
     Vec2 axisMask() const;
     void startAnimatedScroll(const Vec2& target, float seconds, bool bounce);
     void finishMotion();
