@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/files/JsonText.h"
 #include "app/AppManager.h"
 #include "app/VarList.h"
 #include "engine/director/Director.h"
@@ -34,12 +35,7 @@ class MessageLock {
 
 // Parses a JSON text (comments allowed); false when it is not JSON or not an object.
 bool parseObject(const std::string& text, Json::Value& out) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &out, &errors)) return false;
-  return out.isObject();
+  return ve::parseJsonObject(text, out);
 }
 
 // A member that is a JSON text; anything else (absent, a number, an object) reads as "".

@@ -1,5 +1,6 @@
 // The outbound host calls: each looks its row up in the host method table and goes through
 // the installed host; a missing host or method gives the call's default result.
+#include "engine/files/JsonText.h"
 #include "host/HostCalls.h"
 
 #include <json/reader.h>
@@ -85,14 +86,8 @@ Json::Value zvPlayGameMessage(const Json::Value& request) {
   const auto* replyText = std::get_if<std::string>(&*result);
   if (replyText == nullptr || replyText->empty()) return unreachableReply();
 
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value reply;
-  std::string errors;
-  if (!reader->parse(replyText->data(), replyText->data() + replyText->size(), &reply, &errors)) {
-    return unreachableReply();
-  }
+  if (!ve::parseJsonText(*replyText, reply)) return unreachableReply();
   return reply;
 }
 

@@ -1,5 +1,6 @@
 // MoreManager: catalogue request and filtering, picture downloads, the final check, the
 // readiness query and the random icon list.
+#include "engine/files/JsonText.h"
 #include "more/MoreManager.h"
 
 #include <algorithm>
@@ -119,12 +120,8 @@ void MoreManager::connect_cdn(bool isIos, const std::string& imageExt, int scree
 }
 
 void MoreManager::setMoreJson(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) || !root.isObject()) return;
+  if (!ve::parseJsonObject(text, root)) return;
 
   const std::string deny = textMember(root, "DENY_APPID");
   if (!isEmptyText(deny)) {

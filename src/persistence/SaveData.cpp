@@ -1,4 +1,5 @@
 // The save record and the per-stage values of the settings store.
+#include "engine/files/JsonText.h"
 #include "persistence/SaveData.h"
 
 #include <json/reader.h>
@@ -105,13 +106,8 @@ std::string SaveData::toJsonStr() const {
 }
 
 bool SaveData::setfromJsonString(const std::string& text) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value root;
-  std::string errors;
-  if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors)) return false;
-  if (!root.isObject()) return false;
+  if (!ve::parseJsonObject(text, root)) return false;
 
   constexpr int64_t kInt32Low = std::numeric_limits<int32_t>::min();
   constexpr int64_t kInt32High = std::numeric_limits<int32_t>::max();

@@ -1,5 +1,6 @@
 // The development host: records calls, shows notices over the running scene, opens links,
 // answers device queries and plays a minimal local game service.
+#include "engine/files/JsonText.h"
 #include "host/desktop/DesktopHost.h"
 
 #include <json/reader.h>
@@ -144,14 +145,9 @@ HostValue DesktopHost::answer(const HostMethod& method, const std::vector<HostVa
 }
 
 std::string DesktopHost::gameServiceReply(const std::string& requestText) {
-  Json::CharReaderBuilder builder;
-  builder["allowComments"] = true;
-  std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value request;
-  std::string errors;
   Json::Value reply(Json::objectValue);
-  if (!reader->parse(requestText.data(), requestText.data() + requestText.size(), &request, &errors) ||
-      !request.isObject() || !request["command"].isString()) {
+  if (!ve::parseJsonObject(requestText, request) || !request["command"].isString()) {
     reply["ret_code"] = "1";
     return writeCompact(reply);
   }
