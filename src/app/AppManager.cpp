@@ -15,6 +15,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/settings/SettingsStore.h"
+#include "more/PictureFiles.h"
 #include "persistence/SaveFile.h"
 #include "puzzle/StageFile.h"
 
@@ -38,13 +39,6 @@ std::string formatKey(const char* format, int number) {
   char key[64];
   std::snprintf(key, sizeof key, format, number);
   return key;
-}
-
-// A download-list entry is deleted only when it names a plain file directly inside the
-// writable directory: no separators, no "." or "..", not empty.
-bool isPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find('/') == std::string::npos && name.find('\\') == std::string::npos;
 }
 }  // namespace
 
@@ -150,8 +144,10 @@ void AppManager::cleanUpDownloadList() {
   text.resize(text.find('\0') == std::string::npos ? text.size() : text.find('\0'));
   std::vector<std::string> names;
   zvutils::parse(names, text, ',');
+  // Only downloaded pictures are ever deleted: a list naming the save, the settings or any
+  // other file of the game, or a path outside the writable directory, deletes nothing.
   for (const std::string& name : names) {
-    if (isPlainFileName(name)) files.removeFile(directory + name);
+    if (isDownloadedPictureName(name)) files.removeFile(directory + name);
   }
   files.removeFile(listPath);
 }

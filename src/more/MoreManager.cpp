@@ -15,6 +15,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Sprite.h"
+#include "more/PictureFiles.h"
 
 std::array<_EtcInfo, kMoreEtcCount> g_etcInfo;
 
@@ -23,6 +24,9 @@ MoreManager* MoreManager::m_Instance = nullptr;
 namespace {
 
 constexpr int kHttpOk = 200;
+// The most a catalogue or a picture may be once unpacked; a longer answer fails.
+constexpr std::size_t kCatalogueMaxBytes = 1u << 20;
+constexpr std::size_t kPictureMaxBytes = 8u << 20;
 constexpr const char* kEmptyText = "empty";
 
 // The page pictures' catalogue members, by index; the background depends on the layout.
@@ -65,6 +69,11 @@ bool loadsAsSprite(const std::string& path) { return !path.empty() && ve::Sprite
 
 bool fileExists(const std::string& path) { return !path.empty() && ve::FileUtils::getInstance().isFileExist(path); }
 
+// Deletes a picture that does not load, but only a file this manager keeps pictures in.
+void removePicture(const std::string& path) {
+  if (!path.empty() && MoreManager::localPathFor(path) == path) ve::FileUtils::getInstance().removeFile(path);
+}
+
 }  // namespace
 
 MoreManager* MoreManager::getInstance() {
@@ -86,11 +95,8 @@ MoreManager::~MoreManager() { *m_alive = nullptr; }
 std::string MoreManager::localPathFor(const std::string& address) {
   const std::size_t slash = address.rfind('/');
   const std::string name = slash == std::string::npos ? address : address.substr(slash + 1);
-  // Only a plain file name may be written, and only inside the writable directory.
-  if (name.empty() || name == "." || name == ".." || name.find('\\') != std::string::npos ||
-      name.find('\0') != std::string::npos) {
-    return {};
-  }
+  // Only a picture name may be written, and only inside the writable directory.
+  if (!isDownloadedPictureName(name)) return {};
   return ve::FileUtils::getInstance().getWritablePath() + name;
 }
 
@@ -112,7 +118,7 @@ void MoreManager::connect_cdn(bool isIos, const std::string& imageExt, int scree
   m_country = country;
   const unsigned generation = ++m_generation;
   std::weak_ptr<MoreManager*> alive = m_alive;
-  ve::HttpClient::getInstance().get(catalogueUrl, [alive, generation](const ve::HttpResponse& response) {
+  ve::HttpClient::getInstance().get(catalogueUrl, kCatalogueMaxBytes, [alive, generation](const ve::HttpResponse& response) {
     auto owner = alive.lock();
     if (!owner || !*owner || (*owner)->m_generation != generation) return;
     if (response.succeeded && response.statusCode == kHttpOk) (*owner)->setMoreJson(response.bodyText());
@@ -196,7 +202,7 @@ void MoreManager::checkIconsComplete() {
 void MoreManager::requestIcon(const std::string& address) {
   const unsigned generation = m_generation;
   std::weak_ptr<MoreManager*> alive = m_alive;
-  ve::HttpClient::getInstance().get(address, [alive, generation, address](const ve::HttpResponse& response) {
+  ve::HttpClient::getInstance().get(address, kPictureMaxBytes, [alive, generation, address](const ve::HttpResponse& response) {
     auto owner = alive.lock();
     if (!owner || !*owner || (*owner)->m_generation != generation) return;
     if (response.succeeded && response.statusCode == kHttpOk) (*owner)->onIconDownloaded(address, response.body);
@@ -232,7 +238,7 @@ void MoreManager::setEtcProc(int index) {
   etc.path = address;
   const unsigned generation = m_generation;
   std::weak_ptr<MoreManager*> alive = m_alive;
-  ve::HttpClient::getInstance().get(address, [alive, generation, address](const ve::HttpResponse& response) {
+  ve::HttpClient::getInstance().get(address, kPictureMaxBytes, [alive, generation, address](const ve::HttpResponse& response) {
     auto owner = alive.lock();
     if (!owner || !*owner || (*owner)->m_generation != generation) return;
     if (response.succeeded && response.statusCode == kHttpOk) (*owner)->onEtcDownloaded(address, response.body);
@@ -257,11 +263,10 @@ void MoreManager::package_install_check() {
       m_iconsLoaded != static_cast<int>(m_icons.size())) {
     return;
   }
-  ve::FileUtils& files = ve::FileUtils::getInstance();
   for (_EtcInfo& etc : g_etcInfo) {
     if (etc.path.empty()) return;
     if (!loadsAsSprite(etc.path)) {
-      files.removeFile(etc.path);
+      removePicture(etc.path);
       etc.path.clear();
       etc.state = 0;
       return;
@@ -273,7 +278,7 @@ void MoreManager::package_install_check() {
     icon.state = 0;
     if (icon.image.empty()) return;
     if (!loadsAsSprite(icon.image)) {
-      files.removeFile(icon.image);
+      removePicture(icon.image);
       icon.image.clear();
       return;
     }

@@ -73,7 +73,8 @@ class MoreManager {
   void addInstalledPackage(const std::string& packageId) { m_installed.push_back(packageId); }
 
   // The local file a picture address is kept in: the writable directory plus the part of the
-  // address after its last '/'. Empty when that part is empty, ".", ".." or holds a '\'.
+  // address after its last '/'. Empty unless that part is a picture name
+  // (isDownloadedPictureName).
   static std::string localPathFor(const std::string& address);
 
   bool isReady() const { return m_ready; }

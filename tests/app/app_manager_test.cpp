@@ -142,24 +142,34 @@ TEST(AppManagerLifecycle, InitLoadsTheSaveFileIntoTheLocalPlayerRecord) {
   EXPECT_EQ(m.m_myInfo->m_lose, 3);
 }
 
-TEST(AppManagerLifecycle, TeardownDeletesOnlyPlainNamesOfTheDownloadList) {
+TEST(AppManagerLifecycle, TeardownDeletesOnlyDownloadedPicturesOfTheDownloadList) {
   AppFixture app;
-  app.manager();
+  app.manager().saveSaveData();
+  app.manager().setMusicOn(false);  // the settings database exists and is open
   const std::string outside = app.kit().writablePath() + "../outside_" +
-                              std::filesystem::path(app.kit().writablePath()).parent_path().filename().string();
+                              std::filesystem::path(app.kit().writablePath()).parent_path().filename().string() +
+                              ".png";
   std::ofstream(outside) << "keep";
-  for (const char* name : {"a.png", "b.webp", "sub/c.png", "back\\slash.png", "keep.png"}) app.writeWritable(name, "x");
-  const std::string list = std::string("a.png,,.,..,sub/c.png,back\\slash.png,../") +
-                           std::filesystem::path(outside).filename().string() + ",b.webp,";
+  for (const char* name : {"a.png", "b.WEBP", "sub/c.png", "back\\slash.png", "keep.png", "notes.txt", ".png",
+                           DesktopHost::kDeviceIdFile}) {
+    app.writeWritable(name, "x");
+  }
+  // A hostile list: the game's own files, paths leaving the directory, files that are no
+  // downloaded pictures, and two pictures that are.
+  const std::string list = std::string("a.png,,.,..,zvgames.sav,settings.sqlite,settings.sqlite-wal,") +
+                           DesktopHost::kDeviceIdFile + ",kdownlist.lst,notes.txt,.png,sub/c.png,back\\slash.png,../" +
+                           std::filesystem::path(outside).filename().string() + "," +
+                           app.kit().writablePath() + "keep.png,b.WEBP,";
   app.writeWritable("kdownlist.lst", scrambleFileBytes(list));
 
   AppManager::purgeSharedAppManager();
   EXPECT_FALSE(app.writableExists("a.png"));
-  EXPECT_FALSE(app.writableExists("b.webp"));
+  EXPECT_FALSE(app.writableExists("b.WEBP"));
   EXPECT_FALSE(app.writableExists("kdownlist.lst"));
-  EXPECT_TRUE(app.writableExists("sub/c.png"));
-  EXPECT_TRUE(app.writableExists("back\\slash.png"));
-  EXPECT_TRUE(app.writableExists("keep.png"));
+  for (const char* kept : {"zvgames.sav", "settings.sqlite", DesktopHost::kDeviceIdFile, "notes.txt", ".png",
+                           "sub/c.png", "back\\slash.png", "keep.png"}) {
+    EXPECT_TRUE(app.writableExists(kept)) << kept;
+  }
   EXPECT_TRUE(std::filesystem::exists(outside));
   std::filesystem::remove(outside);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <thread>
@@ -300,6 +301,11 @@ TEST_F(MoreManagerTest, PicturesAreOnlyWrittenAsPlainNamesInTheWritableDirectory
       {"..", ""},
       {"http://cdn.example/..\\..\\evil.png", ""},
       {std::string("http://cdn.example/x\0y.png", 26), ""},
+      {"http://cdn.example/zvgames.sav", ""},
+      {"http://cdn.example/settings.sqlite", ""},
+      {"http://cdn.example/device_uuid", ""},
+      {"http://cdn.example/.png", ""},
+      {"http://cdn.example/ICON.PNG", dir + "ICON.PNG"},
   };
   for (const auto& [address, expected] : cases) EXPECT_EQ(MoreManager::localPathFor(address), expected) << address;
 
@@ -309,6 +315,32 @@ TEST_F(MoreManagerTest, PicturesAreOnlyWrittenAsPlainNamesInTheWritableDirectory
   root["PACKAGE"][0]["IMG_URL"] = server.url("/icons/..");
   manager().setMoreJson(text(root));
   EXPECT_TRUE(manager().getIcons().empty());
+}
+
+TEST_F(MoreManagerTest, TheFinalCheckNeverDeletesFilesThatAreNoDownloadedPictures) {
+  // With no extension appended the catalogue's addresses name the local files themselves.
+  const std::vector<std::string> own = {"zvgames.sav", "settings.sqlite", "device_uuid", "notes.txt"};
+  for (const std::string& name : own) std::ofstream(local(name)) << "the game's own data";
+  manager().connect_cdn(false, "", 0, kOwnId, "kr", server.url("/absent"), false);
+  Json::Value root = catalogue(0);
+  for (const char* member : {"BG_IMG_URL_ROW", "GOTIT_IMG_URL", "ICONBACK_IMG_URL", "MORE_IMG_URL", "START_IMG_URL",
+                             "X_IMG_URL"}) {
+    root[member] = root[member].asString() + ".png";
+  }
+  for (int i = 0; i < 12; ++i) {
+    Json::Value e = entry(i);
+    e["IMG_URL"] = server.url("/icons/game" + std::to_string(i) + ".png");
+    root["PACKAGE"].append(e);
+  }
+  for (std::size_t i = 0; i < own.size(); ++i) {
+    Json::Value e = entry(20 + static_cast<int>(i));
+    e["IMG_URL"] = server.url("/files/" + own[i]);
+    root["PACKAGE"].append(e);
+  }
+  manager().setMoreJson(text(root));
+  ASSERT_TRUE(pumpUntil([&] { return manager().isReady(); }));
+  EXPECT_EQ(manager().getIcons().size(), 12u);
+  for (const std::string& name : own) EXPECT_TRUE(fs::exists(local(name))) << name;
 }
 
 TEST_F(MoreManagerTest, EntryPointChecksItsArguments) {

@@ -17,11 +17,24 @@ constexpr long kMaxRedirects = 5;
 
 std::once_flag g_curlInit;
 
+// The body as it arrives, already decompressed when the server sent it compressed, so the
+// limit holds for what is kept in memory, not for what crossed the wire.
+struct BodySink {
+    std::vector<uint8_t>* body;
+    std::size_t limit;
+    bool tooLong = false;
+};
+
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
-    auto* body = static_cast<std::vector<uint8_t>*>(target);
-    body->insert(body->end(), reinterpret_cast<uint8_t*>(data),
-                 reinterpret_cast<uint8_t*>(data) + size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(target);
+    const size_t length = size * count;
+    if (length > sink->limit - sink->body->size()) {
+        sink->tooLong = true;
+        return 0;  // a short count makes curl abort the transfer
+    }
+    sink->body->insert(sink->body->end(), reinterpret_cast<uint8_t*>(data),
+                       reinterpret_cast<uint8_t*>(data) + length);
+    return length;
 }
 
 HttpResponse failure(const HttpRequest& request, std::string why) {
@@ -50,6 +63,13 @@ HttpClient::~HttpClient() { shutdown(); }
 void HttpClient::get(const std::string& url, HttpCallback callback) {
     HttpRequest request;
     request.url = url;
+    send(std::move(request), std::move(callback));
+}
+
+void HttpClient::get(const std::string& url, std::size_t maxBodyBytes, HttpCallback callback) {
+    HttpRequest request;
+    request.url = url;
+    request.maxBodyBytes = maxBodyBytes;
     send(std::move(request), std::move(callback));
 }
 
@@ -146,7 +166,10 @@ HttpResponse HttpClient::perform(void* handle, const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_USERAGENT, "Velmstone");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    BodySink sink{&response.body, request.maxBodyBytes};
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    // A declared length past the limit fails before any of the body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
@@ -167,7 +190,13 @@ HttpResponse HttpClient::perform(void* handle, const HttpRequest& request) {
         }
     } else {
         response.body.clear();
-        response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        response.body.shrink_to_fit();
+        if (sink.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+            response.error = "the response body is longer than " +
+                             std::to_string(request.maxBodyBytes) + " bytes";
+        } else {
+            response.error = errorText[0] != '\0' ? errorText : curl_easy_strerror(code);
+        }
     }
     return response;
 }

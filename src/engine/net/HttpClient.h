@@ -4,6 +4,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -15,17 +16,21 @@
 namespace ve {
 
 struct HttpRequest {
+    static constexpr std::size_t kDefaultMaxBodyBytes = 8u << 20;
+
     std::string url;  // http:// or https:// only; any other scheme fails
     std::vector<std::string> headers;  // extra request headers, "Name: value"
     std::string tag;  // handed back in the response
     long connectTimeoutMs = 10000;
     long timeoutMs = 30000;  // the whole transfer
+    // The most body bytes kept, counted after decompression; a longer body fails the request.
+    std::size_t maxBodyBytes = kDefaultMaxBodyBytes;
 };
 
 struct HttpResponse {
     // True when a complete HTTP response came back, whatever its status code; false when the
     // address is invalid, the server cannot be reached, the transfer breaks or times out, or
-    // the client is shut down.
+    // the client is shut down, or the body is longer than the request allows.
     bool succeeded = false;
     long statusCode = 0;  // 0 when no response came back
     std::vector<uint8_t> body;
@@ -50,6 +55,7 @@ public:
     // Queues a GET; safe from any thread. The callback may be empty.
     void send(HttpRequest request, HttpCallback callback);
     void get(const std::string& url, HttpCallback callback);
+    void get(const std::string& url, std::size_t maxBodyBytes, HttpCallback callback);
 
     // Aborts the transfer under way, drops the queued requests (their callbacks report
     // failure) and joins the worker. Later sends fail at once. Called by the destructor.

@@ -3,10 +3,13 @@
 // limited to http, and shutdown with requests in flight.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <mutex>
 #include <thread>
+
+#include <zlib.h>
 
 #include "LoopbackHttpServer.h"
 #include "engine/net/HttpClient.h"
@@ -16,6 +19,32 @@ namespace ve {
 namespace {
 
 using namespace std::chrono_literals;
+
+// `size` zero bytes packed as a gzip stream: a few dozen KiB that unpack to `size`.
+std::string gzipOfZeros(std::size_t size) {
+    z_stream stream{};
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    std::vector<unsigned char> zeros(1u << 20, 0);
+    std::string packed;
+    unsigned char out[1u << 16];
+    std::size_t left = size;
+    int flush = Z_NO_FLUSH;
+    do {
+        const std::size_t chunk = std::min(left, zeros.size());
+        left -= chunk;
+        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        stream.next_in = zeros.data();
+        stream.avail_in = static_cast<uInt>(chunk);
+        do {
+            stream.next_out = out;
+            stream.avail_out = sizeof(out);
+            deflate(&stream, flush);
+            packed.append(reinterpret_cast<char*>(out), sizeof(out) - stream.avail_out);
+        } while (stream.avail_out == 0);
+    } while (flush != Z_FINISH);
+    deflateEnd(&stream);
+    return packed;
+}
 
 // The test's server on 127.0.0.1: a fixed set of paths, each showing the client one kind of
 // answer or failure; it keeps the request head of the last request for each path.
@@ -42,6 +71,12 @@ private:
             for (int i = 0; i < 256; ++i) {
                 reply.body.push_back(static_cast<char>(i));
             }
+        } else if (path == "/bomb") {
+            static const std::string bomb = gzipOfZeros(64u << 20);
+            reply.headers = "Content-Encoding: gzip\r\n";
+            reply.body = bomb;
+        } else if (path == "/long") {
+            reply.body.assign(3u << 20, 'x');
         } else if (path == "/missing") {
             reply.status = "404 Not Found";
             reply.body = "no such page";
@@ -196,6 +231,44 @@ TEST_F(HttpClientTest, FailuresAreReportedOnceEach) {
         EXPECT_EQ(response.statusCode, 0);
         EXPECT_TRUE(response.body.empty());
         EXPECT_FALSE(response.error.empty());
+    }
+}
+
+TEST_F(HttpClientTest, BodiesPastTheRequestsLimitFailTheRequest) {
+    struct Case {
+        const char* path;
+        std::size_t limit;
+        bool succeeds;
+    };
+    const Case cases[] = {
+        {"/picture", 256, true},               // exactly at the limit
+        {"/picture", 255, false},              // one byte past it
+        {"/long", 1u << 20, false},            // a plain body past the limit
+        {"/bomb", 1u << 20, false},            // small on the wire, 64 MiB unpacked
+        {"/bomb", HttpRequest::kDefaultMaxBodyBytes, false},  // the default limit holds too
+    };
+    HttpClient client;
+    std::vector<Delivery> deliveries;
+    for (const Case& c : cases) {
+        HttpRequest request;
+        request.url = m_server.url(c.path);
+        if (c.limit != HttpRequest::kDefaultMaxBodyBytes) {
+            request.maxBodyBytes = c.limit;
+        }
+        client.send(request, recordInto(deliveries));
+    }
+    pumpUntil(deliveries, std::size(cases));
+    ASSERT_EQ(deliveries.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const HttpResponse& response = deliveries[i].response;
+        SCOPED_TRACE(std::string(cases[i].path) + " limit " + std::to_string(cases[i].limit));
+        EXPECT_EQ(response.succeeded, cases[i].succeeds) << response.error;
+        if (cases[i].succeeds) {
+            EXPECT_EQ(response.body.size(), cases[i].limit);
+        } else {
+            EXPECT_TRUE(response.body.empty());
+            EXPECT_NE(response.error.find("longer than"), std::string::npos) << response.error;
+        }
     }
 }
 
