@@ -12,6 +12,7 @@
 #include "app/VarList.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/director/Director.h"
+#include "engine/files/AtomicFile.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scheduler/Scheduler.h"
 #include "engine/settings/SettingsStore.h"
@@ -72,6 +73,9 @@ AppManager::AppManager()
 bool AppManager::init() {
   // Whole-file helpers of the utility library work in the engine's writable directory.
   zvutils::setWritablePath(ve::FileUtils::getInstance().getWritablePath());
+  // Temporary files of writes that a killed process never finished (the save and the
+  // engine's own files) would otherwise pile up for ever.
+  ve::removeStaleTemporaryFiles(ve::FileUtils::getInstance().getWritablePath());
 
   m_clockMs = static_cast<int64_t>(std::time(nullptr)) * 1000;
   m_stopMessages = false;

@@ -1,37 +1,11 @@
 // Reading and atomically replacing the scrambled save file.
 #include "persistence/SaveFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 
+#include "engine/files/AtomicFile.h"
 #include "puzzle/StageFile.h"
-
-namespace {
-std::string directoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-bool writeAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(written);
-  }
-  return true;
-}
-}  // namespace
 
 std::string scrambleFileBytes(const std::string& bytes) {
   std::string result = bytes;
@@ -40,23 +14,7 @@ std::string scrambleFileBytes(const std::string& bytes) {
 }
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes) {
-  std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  // mkstemp creates the file readable by the owner only, as a save file should be.
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  // The rename itself reaches the disk only when the directory is flushed.
-  const int directory = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory >= 0) {
-    ::fsync(directory);
-    ::close(directory);
-  }
-  return true;
+  return ve::writeFileAtomically(path, bytes.data(), bytes.size());
 }
 
 bool writeSaveFile(const SaveData& record, const std::string& path) {

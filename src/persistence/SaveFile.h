@@ -1,7 +1,7 @@
 // The save file: the save record's JSON text with every byte XORed with the one-byte file key,
-// no header. Writing replaces the file atomically (a temporary file in the same directory,
-// flushed to disk and renamed over the old one, then the directory flushed), so a crash at
-// any moment leaves the old save or the new one.
+// no header. Writing replaces the file atomically (ve::writeFileAtomically: a temporary file
+// in the same directory, flushed to disk and renamed over the old one, then the directory
+// flushed), so a crash at any moment leaves the old save or the new one.
 #pragma once
 
 #include <string>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "app/AppFixture.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -140,6 +142,41 @@ TEST(AppManagerLifecycle, InitLoadsTheSaveFileIntoTheLocalPlayerRecord) {
   EXPECT_EQ(m.m_myInfo->m_win, 5);
   EXPECT_EQ(m.m_myInfo->m_draw, 2);
   EXPECT_EQ(m.m_myInfo->m_lose, 3);
+}
+
+// A save file nested thousands of levels deep once aborted every start: it now reads as no
+// save, the game starts with the defaults and the file stays as it was.
+TEST(AppManagerLifecycle, DeeplyNestedSaveFileStartsWithDefaultsAndIsLeftAsItWas) {
+  AppFixture app;
+  const std::string scrambled = scrambleFileBytes(std::string(100000, '[') + std::string(100000, ']'));
+  app.writeWritable("zvgames.sav", scrambled);
+  AppManager& m = app.manager();
+  EXPECT_EQ(m.m_saveData->getHintCnt(), 3);
+  EXPECT_EQ(m.m_saveData->getWin(), 0);
+  EXPECT_EQ(m.m_saveData->getLoginTime(), 0);
+  AppManager::purgeSharedAppManager();
+  std::ifstream file(app.kit().writablePath() + "zvgames.sav", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()), scrambled);
+}
+
+TEST(AppManagerLifecycle, StartRemovesTemporaryFilesOfInterruptedWrites) {
+  AppFixture app;
+  SaveData saved;
+  saved.setWin(7);
+  ASSERT_TRUE(writeSaveFile(saved, app.kit().writablePath() + "zvgames.sav"));
+  // What killed writers of the save, a picture and the device id left behind.
+  for (const char* name : {"zvgames.sav.tmp-a1B2c3", "zvgames.sav.tmp-x9Y8z7", "icon.png.tmp-000000",
+                           DesktopHost::kDeviceIdFile}) {
+    app.writeWritable(name, "half written");
+  }
+  app.writeWritable(std::string(DesktopHost::kDeviceIdFile) + ".tmp-QwErTy", "half");
+  EXPECT_EQ(app.manager().m_saveData->getWin(), 7);
+  for (const char* gone : {"zvgames.sav.tmp-a1B2c3", "zvgames.sav.tmp-x9Y8z7", "icon.png.tmp-000000"}) {
+    EXPECT_FALSE(app.writableExists(gone)) << gone;
+  }
+  EXPECT_FALSE(app.writableExists(std::string(DesktopHost::kDeviceIdFile) + ".tmp-QwErTy"));
+  EXPECT_TRUE(app.writableExists("zvgames.sav"));
+  EXPECT_TRUE(app.writableExists(DesktopHost::kDeviceIdFile));
 }
 
 TEST(AppManagerLifecycle, TeardownDeletesOnlyDownloadedPicturesOfTheDownloadList) {

@@ -83,9 +83,11 @@ TEST(HostCalls, MissingMethodsAndRepliesOfTheWrongKindGiveDefaults) {
   expectDefaults("method missing");
   setHost(std::make_unique<ScriptedHost>(HostValue{std::monostate{}}));
   expectDefaults("void answers");
-  for (const char* reply : {"", "not json", "{\"ret_code\": "}) {
-    setHost(std::make_unique<ScriptedHost>(HostValue{std::string(reply)}));
-    EXPECT_EQ(zvPlayGameMessage(Json::Value(Json::objectValue))["ret_code"].asString(), "50001") << reply;
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  for (const std::string& reply : {std::string(), std::string("not json"), std::string("{\"ret_code\": "), deep}) {
+    setHost(std::make_unique<ScriptedHost>(HostValue{reply}));
+    EXPECT_EQ(zvPlayGameMessage(Json::Value(Json::objectValue))["ret_code"].asString(), "50001")
+        << reply.substr(0, 20);
   }
   setHost(std::make_unique<ScriptedHost>(HostValue{std::string("{\"ret_code\":\"0\",\"x\":1} // ok")}));
   EXPECT_EQ(zvPlayGameMessage(Json::Value(Json::objectValue))["x"].asInt(), 1);
@@ -138,6 +140,25 @@ TEST(DesktopHost, RecordsCallsAndAnswersDeviceQueriesFromItsConfiguration) {
   EXPECT_EQ(calls[0].function, "goMarketApp");
   EXPECT_EQ(calls[0].arguments, (std::vector<std::string>{"4", "com.zorvane.other"}));
   EXPECT_EQ(calls[1].function, "showAd");
+}
+
+TEST(DesktopHost, GameServiceRequestsThatAreNotJsonObjectsAreRefused) {
+  AppFixture app;
+  const HostMethod* method = findHostMethod("zvPlayGameMessage");
+  ASSERT_NE(method, nullptr);
+  std::string deepObject;
+  for (int i = 0; i < 5000; ++i) deepObject += "{\"a\":";
+  deepObject += '1';
+  deepObject.append(5000, '}');
+  for (const std::string& request :
+       {std::string(100000, '[') + std::string(100000, ']'), "{\"command\":\"googlelogin\",\"x\":" + deepObject + "}",
+        std::string("[1]"), std::string("{\"command\":5}")}) {
+    const auto reply = app.host().callStatic(*method, {request});
+    ASSERT_TRUE(reply.has_value());
+    Json::Value parsed;
+    ASSERT_TRUE(parseJson(std::get<std::string>(*reply), parsed));
+    EXPECT_EQ(parsed["ret_code"].asString(), "1") << request.substr(0, 20);
+  }
 }
 
 TEST(DesktopHost, LocaleNamesGiveLanguageAndCountry) {

@@ -275,10 +275,12 @@ TEST_F(MoreManagerTest, RateAndNoAutoShowDecideOnlyTheFirstQuery) {
 
 TEST_F(MoreManagerTest, MalformedCataloguesAreIgnored) {
   manager().connect_cdn(false, ".png", 0, kOwnId, "kr", server.url("/absent"), false);
-  for (const char* bad : {"not json at all", "[1, 2, 3]", "\"text\"", "42",
-                          "{\"RATE\": \"often\", \"DENY_APPID\": 7, \"BG_IMG_URL_ROW\": [1], \"PACKAGE\": 5}",
-                          "{\"PACKAGE\": [1, \"x\", null, {\"AOS_PACKAGE\": 3, \"IMG_URL\": {}}]}"}) {
-    SCOPED_TRACE(bad);
+  const std::string deep = "{\"RATE\": 55, \"X\": " + std::string(100000, '[') + std::string(100000, ']') + "}";
+  for (const std::string& bad : {deep, std::string("not json at all"), std::string("[1, 2, 3]"), std::string("\"text\""),
+                                std::string("42"),
+                                std::string("{\"RATE\": \"often\", \"DENY_APPID\": 7, \"BG_IMG_URL_ROW\": [1], \"PACKAGE\": 5}"),
+                                std::string("{\"PACKAGE\": [1, \"x\", null, {\"AOS_PACKAGE\": 3, \"IMG_URL\": {}}]}")}) {
+    SCOPED_TRACE(bad.substr(0, 40));
     manager().setMoreJson(bad);
     EXPECT_TRUE(manager().getIcons().empty());
     EXPECT_EQ(manager().getRate(), MoreManager::kDefaultRate);

@@ -187,6 +187,32 @@ TEST(MessageBridge, BadMessagesAreDroppedOrReadWithEmptyTexts) {
   EXPECT_EQ(m.m_oppInfo->m_lose, 0);
 }
 
+// Nesting thousands of levels deep is not JSON to the bridge: the message is dropped and the
+// next one still arrives; a cloud record nested that deep is ignored.
+TEST(MessageBridge, DeeplyNestedMessagesAreDroppedAndTheNextStillArrives) {
+  const std::string deepArray = std::string(100000, '[') + std::string(100000, ']');
+  std::string deepObject;
+  for (int i = 0; i < 5000; ++i) deepObject += "{\"a\":";
+  deepObject += '1';
+  deepObject.append(5000, '}');
+  AppFixture app;
+  AppManager& m = app.manager();
+  RecordingListener listener;
+  m.addZvPlayGameListener(&listener);
+  NativeZvPlayGameMessageEnd(deepArray);
+  NativeZvPlayGameMessageEnd(R"({"command":"onmessage","ret_code":"0","ret_msg":"deep","x":)" + deepObject + "}");
+  NativeZvPlayGameMessageEnd(message("onmessage", "0", "after"));
+  tickMessages(app, 3);
+  EXPECT_EQ(listener.events, (std::vector<std::string>{"message:after"}));
+  m.removeZvPlayGameListener(&listener);
+
+  app.host().clearCalls();
+  m.onSetData(deepArray);
+  m.onSetData(R"({"setdatacom":"checksavedata","value":")" + deepArray + "\"}");
+  m.onSetData(R"({"setdatacom":"checksavedata","value":")" + deepObject.substr(0, 100) + "\"}");
+  EXPECT_TRUE(app.host().callsOf("zvPlayGameMessage").empty());
+}
+
 TEST(MessageBridge, InvitationOpensTheTitleOnlyWhenNeitherTitleNorPlayIsShown) {
   AppFixture app;
   AppManager& m = app.manager();

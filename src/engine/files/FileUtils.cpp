@@ -1,5 +1,5 @@
 // FileUtils: search-path lookup with std::filesystem, whole-file reads with stdio and
-// atomic whole-file writes with POSIX calls (write a temporary file, fsync, rename).
+// atomic whole-file writes (AtomicFile: a temporary file, fsync, rename).
 #include "engine/files/FileUtils.h"
 
 #include <cerrno>
@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/files/AtomicFile.h"
 #include "engine/files/PropertyList.h"
 
 namespace fs = std::filesystem;
@@ -49,21 +50,6 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& out) {
         out.clear();
     }
     return ok;
-}
-
-bool writeAll(int fd, const uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t written = ::write(fd, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return true;
 }
 
 std::string defaultWritablePath() {
@@ -195,23 +181,7 @@ void FileUtils::setWritablePath(const std::string& dir) {
 
 bool FileUtils::writeDataToFile(const std::vector<uint8_t>& data,
                                 const std::string& fullPath) const {
-    if (fullPath.empty() || fullPath.back() == '/') {
-        return false;
-    }
-    std::string temporary = fullPath + ".XXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) {
-        ok = ::rename(temporary.c_str(), fullPath.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-    }
-    return ok;
+    return writeFileAtomically(fullPath, data.data(), data.size());
 }
 
 bool FileUtils::writeStringToFile(const std::string& text, const std::string& fullPath) const {
