@@ -6,8 +6,6 @@
 #include <json/writer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "engine/files/JsonText.h"
 #include "app/AppManager.h"
@@ -16,6 +14,7 @@
 #include "engine/director/TransitionSlideInR.h"
 #include "engine/scene/Scene.h"
 #include "host/HostCalls.h"
+#include "multiplayer/PayloadMembers.h"
 #include "util/zvutils.h"
 
 std::list<std::string> AppManager::s_zvPlayGameMessageArr;
@@ -36,24 +35,6 @@ class MessageLock {
 // Parses a JSON text (comments allowed); false when it is not JSON or not an object.
 bool parseObject(const std::string& text, Json::Value& out) {
   return ve::parseJsonObject(text, out);
-}
-
-// A member that is a JSON text; anything else (absent, a number, an object) reads as "".
-std::string textMember(const Json::Value& object, const char* name) {
-  const Json::Value* member = object.find(name, name + std::char_traits<char>::length(name));
-  return (member != nullptr && member->isString()) ? member->asString() : std::string();
-}
-
-// A member read as a 32-bit integer: numbers (fractions truncated) and booleans; anything
-// else, or a number outside the range, reads as 0.
-int intMember(const Json::Value& object, const char* name) {
-  const Json::Value* member = object.find(name, name + std::char_traits<char>::length(name));
-  if (member == nullptr) return 0;
-  if (member->isBool()) return member->asBool() ? 1 : 0;
-  if (!member->isNumeric()) return 0;
-  const double value = std::trunc(member->asDouble());
-  if (!(value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max())) return 0;
-  return static_cast<int>(value);
 }
 
 std::string styledText(const Json::Value& value) {
@@ -107,9 +88,9 @@ void AppManager::gameMessageTimer(float dt) {
 void AppManager::ZvPlayGameMessageEnd(const std::string& message) {
   Json::Value event;
   if (!parseObject(message, event)) return;
-  const HostEvent kind = eventFor(textMember(event, "command"));
-  const std::string code = textMember(event, "ret_code");
-  const std::string text = textMember(event, "ret_msg");
+  const HostEvent kind = eventFor(payloadText(event, "command"));
+  const std::string code = payloadText(event, "ret_code");
+  const std::string text = payloadText(event, "ret_msg");
 
   // Index walk: the next entry is read after each call returns.
   auto each = [this](auto&& call) {
@@ -177,32 +158,40 @@ void AppManager::onInvited() {
 void AppManager::onSetData(const std::string& data) {
   Json::Value payload;
   if (!parseObject(data, payload)) return;
-  const std::string kind = textMember(payload, "setdatacom");
+  const std::string kind = payloadText(payload, "setdatacom");
   if (kind == "setmy") {
-    m_myInfo->m_realname = textMember(payload, "realname");
-    m_myInfo->m_name = textMember(payload, "name");
-    m_myInfo->m_id = textMember(payload, "id");
-    m_myInfo->m_parid = textMember(payload, "parid");
+    m_myInfo->m_realname = payloadText(payload, "realname");
+    m_myInfo->m_name = payloadText(payload, "name");
+    m_myInfo->m_id = payloadText(payload, "id");
+    m_myInfo->m_parid = payloadText(payload, "parid");
     m_myInfo->m_country = VarList::getInstance()->getSVR_VAR_Country();
   } else if (kind == "setopp") {
-    m_oppInfo->m_name = textMember(payload, "name");
+    m_oppInfo->m_name = payloadText(payload, "name");
+    // A host that also names the opponent's ids here spares the wait for "sendmydata"; the
+    // participant id decides the host player when the records are equal.
+    for (const auto& [name, field] : {std::pair{"realname", &PlayerDataInfo::m_realname},
+                                      std::pair{"id", &PlayerDataInfo::m_id},
+                                      std::pair{"parid", &PlayerDataInfo::m_parid}}) {
+      const std::string value = payloadText(payload, name);
+      if (!value.empty()) (*m_oppInfo).*field = value;
+    }
     sendMyWinLose();
   } else if (kind == "checksavedata") {
-    mergeCloudRecord(textMember(payload, "value"));
+    mergeCloudRecord(payloadText(payload, "value"));
   }
 }
 
 void AppManager::onMessage(const std::string& message) {
   Json::Value payload;
   if (!parseObject(message, payload)) return;
-  const std::string command = textMember(payload, "command");
-  if (command == "sendmydata") {
-    m_oppInfo->m_realname = textMember(payload, "realname");
-    m_oppInfo->m_id = textMember(payload, "id");
-    m_oppInfo->m_parid = textMember(payload, "parid");
-  } else if (command == "sendsavedata") {
-    m_oppInfo->m_win = intMember(payload, "win");
-    m_oppInfo->m_lose = intMember(payload, "lose");
+  const std::string command = payloadText(payload, "command");
+  if (zvutils::iequals(command, "sendmydata")) {
+    m_oppInfo->m_realname = payloadText(payload, "realname");
+    m_oppInfo->m_id = payloadText(payload, "id");
+    m_oppInfo->m_parid = payloadText(payload, "parid");
+  } else if (zvutils::iequals(command, "sendsavedata")) {
+    m_oppInfo->m_win = payloadInt(payload, "win");
+    m_oppInfo->m_lose = payloadInt(payload, "lose");
   }
 }
 
@@ -210,9 +199,9 @@ void AppManager::mergeCloudRecord(const std::string& valueText) {
   Json::Value cloud;
   if (!parseObject(valueText, cloud)) return;
   if (!getCloudRest()) {
-    const int cloudWin = intMember(cloud, "m_win");
-    const int cloudDraw = intMember(cloud, "m_draw");
-    const int cloudLose = intMember(cloud, "m_lose");
+    const int cloudWin = payloadInt(cloud, "m_win");
+    const int cloudDraw = payloadInt(cloud, "m_draw");
+    const int cloudLose = payloadInt(cloud, "m_lose");
     bool raised = false;
     if (m_saveData->getWin() < cloudWin) m_saveData->setWin(cloudWin), raised = true;
     if (m_saveData->getDraw() < cloudDraw) m_saveData->setDraw(cloudDraw), raised = true;

@@ -341,7 +341,10 @@ void TitleScene::onPause() { ZvLayer::onPause(); }
 
 void TitleScene::changeTouchEnable(float /*elapsed*/) {
   unschedule(&TitleScene::changeTouchEnable);
-  m_touchListener->setEnabled(true);
+  // A dialog stacked meanwhile keeps the menu below it locked until it closes.
+  if (!isUpLayerExistAndModal()) {
+    m_touchListener->setEnabled(true);
+  }
 }
 
 // --- click gating --------------------------------------------------------------------------

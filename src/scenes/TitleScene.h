@@ -4,6 +4,7 @@
 // pop-up sequence (cross-promotion images, then the daily attendance reward).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/scene/Scene.h"
@@ -40,6 +41,17 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   static constexpr const char* kCrossDialogName = "title_cross_dialog";
   static constexpr const char* kGdprDialogName = "title_gdpr_dialog";
   static constexpr const char* kGdprNoticeDialogName = "title_gdpr_notice_dialog";
+  // The warning dialogs of the game service (errors, protocol version, room lost, opponent gone).
+  static constexpr const char* kOnlineDialogName = "title_online_dialog";
+  static constexpr float kMatchFadeSeconds = 0.5f;
+  // The side-panel swipe: a drag follows the finger at this share once it exceeds the dead
+  // zone; a quick swipe further than the distance closes the panel.
+  static constexpr float kSwipeFollowShare = 0.3f;
+  static constexpr float kSwipeDeadZone = 21.0f;
+  static constexpr float kSwipeCloseDistance = 70.0f;
+  static constexpr int64_t kSwipeCloseMs = 499;
+  // What runs after a sign-in made for it.
+  enum PendingAction { kPendingNone = -1, kPendingMatch = 0, kPendingAchievements = 1, kPendingLeaderboards = 2 };
 
   // One row of the level table.
   struct LevelEntry {
@@ -92,9 +104,8 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   bool onClick_GoYoutube(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
   bool onClick_MoreQuit(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
 
-  // Online buttons. The side panel opens and closes here; the game-service actions of the
-  // other buttons belong to the online services and are hooks for now: they follow the
-  // gating rules, claim the touch and play the click.
+  // Online buttons: the game service's screens, sign-in and sign-out, the match, and the side
+  // panel with its swipe.
   bool onClick_MultiPlayer(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
   bool onClick_GameLeader(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
   bool onClick_GameAchiv(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
@@ -110,6 +121,8 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   void showGplusEnd();
   void hideGplus();
   void hideGplusEnd();
+  // The sign-in request.
+  void OnClick_GooLogin_End();
   // Refreshes the side-panel buttons from the sign-in state.
   void checkGoogleLogin();
   // Acknowledges a pending invitation to the host; true when something was sent.
@@ -133,7 +146,15 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   void cross_close();
 
   // ZvPlayGameListener.
+  void onLoginSuccess() override;
+  void onLoginFail() override;
+  void onLogoutSuccess() override;
+  void onLogoutFail() override;
+  void onLoginInvited() override {}
   void onInvited() override;
+  void onError(const std::string& message) override;
+  void onMessage(const std::string& message) override;
+  void onSetData(const std::string& data) override;
 
   // State flags.
   bool m_bSlideOpen = false;
@@ -145,6 +166,9 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   // Online action to run after a sign-in (-1 none) and whether a sign-in was asked for it.
   int m_pendingAction = -1;
   bool m_resumeAfterLogin = false;
+  // Where and when (application clock) the touch on the side panel began.
+  float m_swipeStartX = 0.0f;
+  int64_t m_swipeStartMs = 0;
 
   // Elements tests and the online services reach.
   TouchSprite* getLevelButton(int level) const { return m_levelButtons[level]; }
@@ -197,8 +221,15 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
     }
     return true;
   }
-  // A game-service button that is only a hook for now: claims while usable, clicks on a tap.
-  bool onlineHookClick(bool usable, tagCLICK_EVENT_ID event, bool inside);
+  // Online actions: the analytics event of a button (side panel or main menu), the screen
+  // lock while an answer is awaited, the action remembered for after a sign-in, the warning
+  // dialog, and the start of a match once the opponent's record is known.
+  void reportOnline(ve::Ref* sender, const char* sideLabel, const char* mainLabel);
+  void lockScreen();
+  void signInFor(int action);
+  void runPendingAction(int action);
+  void showOnlineWarning(const std::string& text);
+  void startMatch(bool host);
   // The gating of the more/quit/options/share/social buttons.
   bool menuButtonsOpen() const;
   bool optionButtonsOpen() const;
