@@ -5,6 +5,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -126,7 +127,8 @@ void SaveData::setSingleStageStarPoint(int level, int stage, int stars) {
 }
 
 int SaveData::getSingleStageStarPoint(int level, int stage) const {
-  return readSetting(stageKey(kStarKeyFormat, level, stage));
+  // The settings file is outside data: whatever it holds reads as a star count.
+  return std::clamp(readSetting(stageKey(kStarKeyFormat, level, stage)), 0, kMaxStageStars);
 }
 
 void SaveData::setSingleStagePerfectPoint(int level, int stage, int value) {
@@ -156,13 +158,13 @@ int SaveData::getQuestIndex(int level) const {
 
 int SaveData::getSingleStageStarLevelTotalPoint(int level) const {
   if (!validLevel(level)) return 0;
-  int total = 0;
+  int64_t total = 0;
   for (int stage = 0; stage < kStageCount[level]; ++stage) total += getSingleStageStarPoint(level, stage);
-  return total;
+  return static_cast<int>(total);
 }
 
 int SaveData::getSingleStageStarAllTotalPoint() const {
-  int total = 0;
+  int64_t total = 0;
   for (int level = 0; level < kStageLevelCount; ++level) total += getSingleStageStarLevelTotalPoint(level);
-  return total;
+  return static_cast<int>(total);
 }

@@ -22,6 +22,8 @@ class SaveData {
   static constexpr const char* kPerfectKeyFormat = "SVDT_SSPPL%dS%d";
   static constexpr const char* kMoveKeyFormat = "SVDT_SSMPL%dS%d";
   static constexpr const char* kQuestIndexKeyFormat = "SVDT_QSTIDX%d";
+  // Stars a stage can hold; a stored value outside 0..kMaxStageStars reads clamped.
+  static constexpr int kMaxStageStars = 3;
 
   SaveData();
   ~SaveData();

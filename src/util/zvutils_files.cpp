@@ -1,6 +1,8 @@
 // Whole-file reading and writing in the writable directory.
 #include "util/zvutils.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 namespace zvutils {
@@ -29,6 +31,13 @@ bool saveFile(const std::string& fileName, const void* bytes, size_t length) {
 std::unique_ptr<uint8_t[]> loadFile(const std::string& fileName, const char* mode, size_t& length) {
   FILE* file = std::fopen((writableDirectory() + fileName).c_str(), mode);
   if (file == nullptr) return nullptr;
+  // Only a regular file has a size to read: a directory (whose end offset is huge) or a
+  // device counts as a file that cannot be opened.
+  struct stat info;
+  if (::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
   long size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
   if (size <= 0 || std::fseek(file, 0, SEEK_SET) != 0) {

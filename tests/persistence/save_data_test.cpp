@@ -4,11 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 
+#include "engine/files/AtomicFile.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/testkit/TestKit.h"
 #include "persistence/SaveData.h"
@@ -125,6 +128,12 @@ TEST_F(SaveFileTest, KilledWriterLeavesAWholeSave) {
       EXPECT_EQ(loaded.getHintCnt(), 3);
     }
   }
+  // What the killed writers left behind goes at the next start, and only that.
+  ve::removeStaleTemporaryFiles(m_kit.writablePath());
+  for (const auto& entry : std::filesystem::directory_iterator(m_kit.writablePath())) {
+    EXPECT_FALSE(ve::isAtomicWriteTemporaryName(entry.path().filename().string())) << entry.path();
+  }
+  EXPECT_TRUE(std::filesystem::exists(path()));
 }
 
 // Whole-file rejection for content that is not a JSON object; member-wise for members:
@@ -200,4 +209,23 @@ TEST_F(SaveFileTest, StageValuesAndTotalsLiveInTheSettingsStore) {
   data.setQuestIndex(1, 12);
   EXPECT_EQ(data.getQuestIndex(1), 12);
   EXPECT_EQ(m_kit.settings().getIntegerForKey("SVDT_QSTIDX3"), 700);
+}
+
+// The settings file can hold anything: star values read clamped to 0..3 and totals never
+// overflow, even with the largest value on every stage.
+TEST_F(SaveFileTest, StoredStarValuesOutsideTheirRangeReadClamped) {
+  const std::pair<int, int> cases[] = {{3, 3}, {0, 0}, {4, 3}, {-1, 0}, {INT32_MAX, 3}, {INT32_MIN, 0}};
+  SaveData data;
+  for (const auto& [stored, read] : cases) {
+    m_kit.settings().setIntegerForKey("SVDT_SSSPL1S4", stored);
+    EXPECT_EQ(data.getSingleStageStarPoint(1, 4), read) << stored;
+  }
+  for (int level = 0; level < 4; ++level) {
+    const int counts[] = {273, 822, 822, 607};
+    for (int stage = 0; stage < counts[level]; ++stage) {
+      m_kit.settings().setIntegerForKey("SVDT_SSSPL" + std::to_string(level) + "S" + std::to_string(stage), INT32_MAX);
+    }
+  }
+  EXPECT_EQ(data.getSingleStageStarLevelTotalPoint(0), 3 * 273);
+  EXPECT_EQ(data.getSingleStageStarAllTotalPoint(), 3 * 2524);
 }

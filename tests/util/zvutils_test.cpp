@@ -1,6 +1,7 @@
 // The utility library's exact behaviour: other code relies on every one of these results.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 
@@ -27,6 +28,11 @@ TEST(Clock, BreaksMillisecondsIntoUtcDates) {
       {4107542400000, 2100, 2, 1, 0, 0, 0, 0},          // 2100-03-01
       {4107542400000 - day, 2100, 1, 28, 0, 0, 0, 0},   // 2100 is not a leap year
       {1798761599999, 2026, 11, 31, 23, 59, 59, 999},  // the last millisecond of 2026
+      {-1, 1970, 0, 1, 0, 0, 0, 0},                     // before 1970 reads as its start
+      {INT64_MIN, 1970, 0, 1, 0, 0, 0, 0},
+      {64065686400000, 4000, 1, 29, 0, 0, 0, 0},        // 4000-02-29
+      {253402300799999, 9999, 11, 31, 23, 59, 59, 999},
+      {INT64_MAX, 292278994, 7, 17, 7, 12, 55, 807},    // the last representable instant
   };
   for (const Case& c : cases) {
     _timeData t;
@@ -38,6 +44,31 @@ TEST(Clock, BreaksMillisecondsIntoUtcDates) {
     EXPECT_EQ(t.min, c.min) << c.ms;
     EXPECT_EQ(t.sec, c.sec) << c.ms;
     EXPECT_EQ(t.msec, c.msec) << c.ms;
+  }
+}
+
+// Day after day from 1970 to 2800, each date follows from the one before by the calendar's
+// own rules: month lengths, Gregorian leap years, and the year's rollover.
+TEST(Clock, ConsecutiveDaysFollowTheCalendar) {
+  const auto leap = [](int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; };
+  const auto length = [&](int year, int month) {
+    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 1 && leap(year) ? 29 : kDays[month];
+  };
+  _timeData previous;
+  zvutils::gettime(previous, 0);
+  for (int64_t day = 1; previous.year < 2800; ++day) {
+    _timeData t;
+    zvutils::gettime(t, day * 86400000 + 3723004);  // 01:02:03.004 that day
+    const bool monthEnds = previous.day == length(previous.year, previous.month);
+    const int expectedDay = monthEnds ? 1 : previous.day + 1;
+    const int expectedMonth = monthEnds ? (previous.month + 1) % 12 : previous.month;
+    const int expectedYear = monthEnds && previous.month == 11 ? previous.year + 1 : previous.year;
+    ASSERT_EQ(t.day, expectedDay) << day;
+    ASSERT_EQ(t.month, expectedMonth) << day;
+    ASSERT_EQ(t.year, expectedYear) << day;
+    ASSERT_EQ(t.hour * 10000000 + t.min * 100000 + t.sec * 1000 + t.msec, 10203004) << day;
+    previous = t;
   }
 }
 
@@ -120,6 +151,12 @@ TEST(Files, SaveAndLoadInTheWritableDirectory) {
   length = 99;
   EXPECT_FALSE(zvutils::loadFile("missing.bin", "rb", length));
   EXPECT_EQ(length, 99u) << "a missing file leaves the length alone";
+
+  // A directory is no file to load: a clear failure, the length left alone.
+  std::filesystem::create_directories(dir / "folder");
+  length = 99;
+  EXPECT_FALSE(zvutils::loadFile("folder", "rb", length));
+  EXPECT_EQ(length, 99u);
 
   EXPECT_FALSE(zvutils::saveFile("no/such/dir/file", "x", 1));
   std::filesystem::remove_all(dir);

@@ -1,6 +1,10 @@
 // BitmapFont: a small tokenizer for the .fnt text format (quoted values may hold spaces).
 #include "engine/scene/BitmapFont.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 
@@ -64,17 +68,43 @@ std::string tokenize(const std::string& line, std::unordered_map<std::string, st
     return tag;
 }
 
-float number(const std::unordered_map<std::string, std::string>& values, const char* key)
+// Font files come from outside: every number is bounded before it is used or converted.
+constexpr double kMaxMagnitude = 65536.0;  // far beyond any texture or glyph size
+constexpr int64_t kMaxPage = 255;
+constexpr int64_t kMaxCodePoint = 0x10FFFF;
+
+// The number under `key`; missing and malformed values read 0, infinities and NaN pass.
+double rawNumber(const std::unordered_map<std::string, std::string>& values, const char* key)
 {
     auto it = values.find(key);
     if (it == values.end()) {
-        return 0.0f;
+        return 0.0;
     }
-    try {
-        return std::stof(it->second);
-    } catch (...) {
-        return 0.0f;  // a malformed number reads as 0, like a missing one
+    const char* text = it->second.c_str();
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    return end != text ? value : 0.0;
+}
+
+// A measure of the font (position, size, offset, advance), clamped to +-kMaxMagnitude;
+// infinities and NaN read 0.
+float number(const std::unordered_map<std::string, std::string>& values, const char* key)
+{
+    const double value = rawNumber(values, key);
+    return std::isfinite(value) ? static_cast<float>(std::clamp(value, -kMaxMagnitude, kMaxMagnitude)) : 0.0f;
+}
+
+// A whole number of [low, high] (fractions cut off); false when it lies outside or is
+// infinite or NaN.
+bool wholeNumber(const std::unordered_map<std::string, std::string>& values, const char* key, int64_t low,
+                 int64_t high, int64_t& out)
+{
+    const double value = std::trunc(rawNumber(values, key));
+    if (!std::isfinite(value) || value < static_cast<double>(low) || value > static_cast<double>(high)) {
+        return false;
     }
+    out = static_cast<int64_t>(value);
+    return true;
 }
 
 }  // namespace
@@ -92,8 +122,8 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder, Bitma
             out.m_base = number(values, "base");
             haveCommon = true;
         } else if (tag == "page") {
-            const int id = static_cast<int>(number(values, "id"));
-            if (id < 0 || id > 255) {
+            int64_t id = 0;
+            if (!wholeNumber(values, "id", 0, kMaxPage, id)) {
                 continue;
             }
             if (out.m_pageFiles.size() <= static_cast<std::size_t>(id)) {
@@ -109,12 +139,20 @@ bool BitmapFont::parse(const std::string& text, const std::string& folder, Bitma
             glyph.xOffset = number(values, "xoffset");
             glyph.yOffset = number(values, "yoffset");
             glyph.xAdvance = number(values, "xadvance");
-            glyph.page = static_cast<int>(number(values, "page"));
-            out.m_glyphs[static_cast<char32_t>(number(values, "id"))] = glyph;
+            int64_t page = 0;
+            glyph.page = wholeNumber(values, "page", 0, kMaxPage, page) ? static_cast<int>(page) : -1;
+            int64_t code = 0;
+            if (wholeNumber(values, "id", 0, kMaxCodePoint, code)) {
+                out.m_glyphs[static_cast<char32_t>(code)] = glyph;
+            }
         } else if (tag == "kerning") {
-            const auto first = static_cast<char32_t>(number(values, "first"));
-            const auto second = static_cast<char32_t>(number(values, "second"));
-            out.m_kernings[{first, second}] = number(values, "amount");
+            int64_t first = 0;
+            int64_t second = 0;
+            if (wholeNumber(values, "first", 0, kMaxCodePoint, first) &&
+                wholeNumber(values, "second", 0, kMaxCodePoint, second)) {
+                out.m_kernings[{static_cast<char32_t>(first), static_cast<char32_t>(second)}] =
+                    number(values, "amount");
+            }
         }
     }
     return haveCommon;

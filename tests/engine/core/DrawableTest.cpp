@@ -8,6 +8,7 @@
 
 #include "engine/backend/null/NullBackend.h"
 #include "engine/director/Director.h"
+#include "engine/scene/BitmapFont.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -91,6 +92,48 @@ TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
     EXPECT_EQ(glyphs[1].source.size.width, 14.0f);
 
     EXPECT_EQ(Label::createWithBMFont("missing.fnt", "1"), nullptr);
+}
+
+// Numbers from a font file are bounded before any conversion: huge, negative, infinite and
+// NaN values never reach an integer cast; codes and pages out of range drop what they name.
+TEST(BitmapFontTest, OutsideNumbersAreBoundedOrDropped) {
+    struct Case {
+        const char* line;
+        char32_t code;     // the glyph the line should define
+        bool defined;
+        float x;           // its x, clamped
+        int page;
+    };
+    const Case cases[] = {
+        {"char id=65 x=3 page=0", 65, true, 3.0f, 0},
+        {"char id=66 x=1e30 page=1e30", 66, true, 65536.0f, -1},
+        {"char id=67 x=-1e30 page=-1", 67, true, -65536.0f, -1},
+        {"char id=68 x=inf page=nan", 68, true, 0.0f, -1},
+        {"char id=69 x=nan page=inf", 69, true, 0.0f, -1},
+        {"char id=70.9 x=junk page=2.5", 70, true, 0.0f, 2},
+        {"char id=1e30 x=1", 0, false, 0.0f, 0},
+        {"char id=-1 x=1", 0xFFFFFFFF, false, 0.0f, 0},
+        {"char id=inf x=1", 0, false, 0.0f, 0},
+        {"char id=1114112 x=1", 1114112, false, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        BitmapFont font;
+        ASSERT_TRUE(BitmapFont::parse(std::string("common lineHeight=1e39 base=-inf\n") + c.line, "", font));
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(font.getLineHeight(), 65536.0f);
+        const BitmapGlyph* glyph = font.findGlyph(c.code);
+        ASSERT_EQ(glyph != nullptr, c.defined);
+        if (glyph != nullptr) {
+            EXPECT_EQ(glyph->x, c.x);
+            EXPECT_EQ(glyph->page, c.page);
+        }
+    }
+    BitmapFont font;
+    ASSERT_TRUE(BitmapFont::parse("common lineHeight=10\n"
+                                  "page id=1e30 file=a.png\npage id=-5 file=b.png\npage id=nan file=c.png\n"
+                                  "kerning first=1e30 second=65 amount=3\nkerning first=65 second=66 amount=inf\n",
+                                  "", font));
+    EXPECT_EQ(font.getKerning(65, 66), 0.0f);
 }
 
 TEST(Scale9SpriteTest, CornersKeepTheirSizeAndTheCentreStretches) {
