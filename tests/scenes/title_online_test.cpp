@@ -60,9 +60,12 @@ class TitleOnlineTest : public ::testing::Test {
   void closeDialogWithOk() {
     PopLayer* dialog = onlineDialog();
     ASSERT_NE(dialog, nullptr);
+    TouchSprite* ok = nullptr;
     for (TouchSprite* button : ve::findAllNodesByType<TouchSprite>(dialog)) {
-      if (button->isVisible()) game.tap(button);
+      if (button->isVisible()) ok = button;  // the close button is hidden
     }
+    ASSERT_NE(ok, nullptr);
+    game.tap(ok);
     game.kit().stepFrames(2);
     EXPECT_EQ(onlineDialog(), nullptr);
   }
@@ -116,10 +119,12 @@ TEST_F(TitleOnlineTest, SignedOutButtonsSignInAndRunTheirActionOnlyAfterASuccess
 }
 
 TEST_F(TitleOnlineTest, InvitationButtonsWhileSignedOutOnlySignIn) {
-  for (auto handler : {&TitleScene::onClick_Invite, &TitleScene::onClick_InviteView}) {
+  // The buttons are disabled while signed out; their handlers are called as a tap would.
+  for (const bool inviteView : {false, true}) {
     host->calls.clear();
     title->m_bSlideOpen = true;
-    EXPECT_TRUE((title->*handler)(nullptr, nullptr, CLICK_EVENT_ENDED, 0, true));
+    EXPECT_TRUE(inviteView ? title->onClick_InviteView(nullptr, nullptr, CLICK_EVENT_ENDED, 0, true)
+                           : title->onClick_Invite(nullptr, nullptr, CLICK_EVENT_ENDED, 0, true));
     title->m_bSlideOpen = false;
     event("googlelogin", "0");
     EXPECT_EQ(host->requests(), std::vector<std::string>{"googlelogin"});
