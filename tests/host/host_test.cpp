@@ -7,12 +7,14 @@
 #include <sstream>
 
 #include "app/AppFixture.h"
+#include "app/StringTable.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/scene/Label.h"
 #include "engine/settings/SettingsStore.h"
 #include "engine/scene/Scene.h"
 #include "host/HostCalls.h"
 #include "host/HostMethods.h"
+#include "host/desktop/DesktopLocale.h"
 #include "host/NativeEntryPoints.h"
 #include "ui/ZvLayer.h"
 
@@ -173,6 +175,64 @@ TEST(DesktopHost, LocaleNamesGiveLanguageAndCountry) {
   }
 }
 
+// Locale names as desktops and users write them, to the code the host reports and the string
+// table the game then loads with it.
+TEST(DesktopHost, StandardLocaleNamesReachTheirLanguagesTable) {
+  struct Case {
+    const char* locale;
+    const char* language;
+    const char* country;
+    const char* table;
+  };
+  const Case cases[] = {
+      {"id", "in", "", "raw/string_in.xml"},
+      {"id_ID.UTF-8", "in_ID", "ID", "raw/string_in.xml"},
+      {"id-ID", "in_ID", "ID", "raw/string_in.xml"},
+      {"zh-TW", "zh_TW", "TW", "raw/string_zh.xml"},
+      {"zh_TW.UTF-8", "zh_TW", "TW", "raw/string_zh.xml"},
+      {"zh-Hant", "zh_TW", "", "raw/string_zh.xml"},
+      {"zh_Hant", "zh_TW", "", "raw/string_zh.xml"},
+      {"zh_Hant_TW", "zh_TW", "TW", "raw/string_zh.xml"},
+      {"zh-Hant-HK", "zh_HK", "HK", "raw/string_zh.xml"},
+      {"zh-HK", "zh_HK", "HK", "raw/string_zh.xml"},
+      {"zh-MO", "zh_TW", "MO", "raw/string_zh.xml"},
+      {"zh-CN", "zh_CN", "CN", "raw/string_zh_cn.xml"},
+      {"zh-Hans", "zh_CN", "", "raw/string_zh_cn.xml"},
+      {"zh-Hans-HK", "zh_CN", "HK", "raw/string_zh_cn.xml"},
+      {"zh-SG", "zh_CN", "SG", "raw/string_zh_cn.xml"},
+      {"zh", "zh_CN", "", "raw/string_zh_cn.xml"},
+      {"ko-KR", "ko_KR", "KR", "raw/string_k.xml"},
+      {"ja_JP.eucJP", "ja_JP", "JP", "raw/string_j.xml"},
+      {"pt-BR", "pt_BR", "BR", "raw/string_pt.xml"},
+      {"es-419", "es_419", "419", "raw/string_es.xml"},
+      {"de_DE@euro", "de_DE", "DE", "raw/string_de.xml"},
+      {"hi-IN", "hi_IN", "IN", "raw/string_hi.xml"},
+      {"th_TH", "th_TH", "TH", "raw/string_th.xml"},
+      {"sr-Latn-RS", "sr_RS", "RS", "raw/string_e.xml"},
+      {"en-US-u-ca-gregory", "en_US", "US", "raw/string_e.xml"},
+      {"he-IL", "iw_IL", "IL", "raw/string_e.xml"},
+      {"C.UTF-8", "", "", "raw/string_e.xml"},
+      {"POSIX", "", "", "raw/string_e.xml"},
+      {"", "", "", "raw/string_e.xml"},
+      {"-_-", "", "", "raw/string_e.xml"},
+      {"1234_56", "", "", "raw/string_e.xml"},
+  };
+  for (const Case& c : cases) {
+    const std::string language = deviceLanguageCode(c.locale);
+    EXPECT_EQ(language, c.language) << c.locale;
+    EXPECT_EQ(deviceCountryCode(c.locale), c.country) << c.locale;
+    EXPECT_STREQ(stringTableFileForLanguage(language), c.table) << c.locale;
+  }
+  EXPECT_EQ(deviceLanguageCode(std::string(4096, 'a')), "");
+}
+
+TEST(DesktopHost, LanguageOptionIsReportedInTheFormTheTablesExpect) {
+  AppFixture app(DesktopHostConfig{.lang = "zh-Hant-TW", .country = "TW"});
+  app.manager();
+  EXPECT_EQ(VarList::getInstance()->getSVR_VAR_Language(), "zh_TW");
+  EXPECT_EQ(getDeviceLanguage(), "zh_TW");
+}
+
 TEST(DesktopHost, DeviceIdIsARandomUuidKeptInTheWritableDirectory) {
   AppFixture app;
   const std::string first = getDeviceUuid();
@@ -233,6 +293,37 @@ TEST(DesktopHost, LinksOpenOnlyWhenAllowedAndOnlyAsWebAddresses) {
         EXPECT_EQ(opened, std::vector<std::string>{c.opened});
       } else {
         EXPECT_TRUE(opened.empty()) << (opened.empty() ? "" : opened[0]);
+      }
+    }
+  }
+}
+
+TEST(DesktopHost, LinksNotOpenedShowAToastNamingThePage) {
+  struct Case {
+    std::function<void()> call;
+    std::string toast;  // "" = no toast
+  };
+  const Case cases[] = {
+      {[] { cross_goMarketApp(4, "com.zorvane.other"); }, "Would open the store page of com.zorvane.other"},
+      {[] { goGoogleZorvane(); }, "Would open the store page of Zorvane"},
+      {[] { goZorvaneYouTube(); }, "Would open youtube.com/@zorvane"},
+      {[] { openUrl("https://example.com/a/very/long/path/that/goes/on/and/on"); },
+       "Would open example.com/a/very/long/path/that/go..."},
+      {[] { openUrl("file:///etc/passwd"); }, ""},
+  };
+  for (const bool allowed : {false, true}) {
+    AppFixture app(DesktopHostConfig{.openLinks = allowed});
+    app.host().setLinkOpener([](const std::string&) {});
+    for (const Case& c : cases) {
+      ve::Scene* scene = ve::Scene::create();
+      app.kit().runScene(scene);
+      c.call();
+      auto* label = dynamic_cast<ve::Label*>(scene->getChildByName(DesktopHost::kToastName));
+      if (allowed || c.toast.empty()) {
+        EXPECT_EQ(label, nullptr) << (label ? label->getString() : "");
+      } else {
+        ASSERT_NE(label, nullptr) << c.toast;
+        EXPECT_EQ(label->getString(), c.toast);
       }
     }
   }

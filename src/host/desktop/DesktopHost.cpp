@@ -26,6 +26,9 @@
 #include "host/HostCalls.h"
 #include "host/NativeEntryPoints.h"
 #include "host/desktop/DesktopHostConfig.h"
+#include "host/desktop/DesktopLinkToast.h"
+#include "host/desktop/DesktopLocale.h"
+#include "host/desktop/DesktopToast.h"
 
 extern char** environ;
 
@@ -33,7 +36,6 @@ namespace {
 constexpr const char* kStorePageAddress = "https://play.google.com/store/apps/details?id=";
 constexpr const char* kMakerStoreAddress = "https://play.google.com/store/apps/developer?id=Zorvane";
 constexpr const char* kMakerVideoAddress = "https://www.youtube.com/@zorvane";
-constexpr float kToastFontSize = 22.0f;
 
 std::string argumentText(const std::vector<HostValue>& arguments, size_t index) {
   if (index >= arguments.size()) return std::string();
@@ -135,10 +137,10 @@ HostValue DesktopHost::answer(const HostMethod& method, const std::vector<HostVa
   if (wrapper == "showMidAd") return int32_t(0);
   if (wrapper == "getDeviceUuid") return deviceUuid();
   if (wrapper == "getDeviceLanguage") {
-    return config.lang.empty() ? localeLanguage(environmentLocale()) : config.lang;
+    return deviceLanguageCode(config.lang.empty() ? environmentLocale() : config.lang);
   }
   if (wrapper == "getDeviceCountry" || wrapper == "gdpr_getDeviceCountry") {
-    return config.country.empty() ? localeCountry(environmentLocale()) : config.country;
+    return config.country.empty() ? deviceCountryCode(environmentLocale()) : config.country;
   }
   if (wrapper == "zvPlayGameMessage") return gameServiceReply(argumentText(arguments, 0));
   return std::monostate{};
@@ -181,19 +183,7 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
   return writeCompact(reply);
 }
 
-void DesktopHost::showToast(const std::string& text) {
-  ve::Director* director = ve::Director::getInstanceIfCreated();
-  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene == nullptr) return;
-  ve::Label* label = ve::Label::createWithSystemFont(text, "", kToastFontSize);
-  if (label == nullptr) return;
-  const ve::Size visible = director->getVisibleSize();
-  const ve::Vec2 origin = director->getVisibleOrigin();
-  label->setName(kToastName);
-  label->setPosition(origin.x + visible.width / 2, origin.y + visible.height * 0.15f);
-  label->runAction(ve::Sequence::create(ve::DelayTime::create(kToastSeconds), ve::RemoveSelf::create()));
-  scene->addChild(label, kToastZOrder);
-}
+void DesktopHost::showToast(const std::string& text) { showDesktopToast(text); }
 
 std::string DesktopHost::linkAddress(const HostMethod& method, const std::vector<HostValue>& arguments) {
   const std::string wrapper = method.wrapper;
@@ -230,6 +220,8 @@ void DesktopHost::setLinkOpener(std::function<void(const std::string&)> opener) 
 void DesktopHost::openLink(const std::string& address) {
   const DesktopHostConfig& config = desktopHostConfig();
   if (!config.openLinks || !isOpenableAddress(address)) {
+    // Without --open-links the player still sees which page the button leads to.
+    if (!config.openLinks && isOpenableAddress(address)) showToast(linkToastText(address));
     if (config.verbose) {
       std::printf("[host] %s link: %s\n", config.openLinks ? "refused" : "not opened", address.c_str());
     }
