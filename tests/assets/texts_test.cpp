@@ -101,6 +101,29 @@ TEST(StringTables, StarMessageReadsAsOneSentence)
     }
 }
 
+// The pause layer asks "gamegiveup" when a single-player stage is left as well as a match: a
+// question about leaving, then one line on what leaving a match costs, so that neither use
+// reads as a false claim.
+TEST(StringTables, LeaveQuestionAsksFirstThenNamesTheMatchRule)
+{
+    for (const Table& table : kTables) {
+        const std::string text = load(table.file).at("gamegiveup").asString();
+        const size_t bar = text.find('|');
+        ASSERT_NE(bar, std::string::npos) << table.file;
+        EXPECT_EQ(text.find('|', bar + 1), std::string::npos) << table.file;
+        const std::string question = text.substr(0, bar);
+        const bool asks = question.size() >= 3 && (question.back() == '?' || question.ends_with("\xef\xbc\x9f"));
+        EXPECT_TRUE(asks) << table.file << ": " << question;
+        const std::string rule = text.substr(bar + 1);
+        EXPECT_EQ(rule.find('?'), std::string::npos) << table.file << ": " << rule;
+    }
+    // In English: the question fits both uses, the rule names the match it is about.
+    const std::string english = load("raw/string_e.xml").at("gamegiveup").asString();
+    const size_t bar = english.find('|');
+    EXPECT_EQ(english.substr(0, bar).find("match"), std::string::npos) << english;
+    EXPECT_NE(english.find("match", bar), std::string::npos) << english;
+}
+
 TEST(TermsTexts, BothRangesArePresentInKorean)
 {
     const ve::ValueMap texts = load("raw/agree_k.xml");
