@@ -3,6 +3,7 @@
 
 #include "DesktopOptions.h"
 #include "app/AppDelegate.h"
+#include "engine/base/DiagnosticLog.h"
 #include "host/desktop/DesktopHost.h"
 
 namespace {
@@ -20,6 +21,7 @@ public:
         config.openLinks = options.openLinks;
         config.moreCatalogUrl = options.moreCatalogUrl;
         installDesktopHost(config);
+        ve::setDiagnosticLogging(options.verbose);
         m_game = std::make_unique<AppDelegate>();
     }
 

@@ -9,6 +9,7 @@
 #include "app/AppManager.h"
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/DiagnosticLog.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/HostCalls.h"
@@ -342,9 +343,20 @@ bool PlayScene::loadStageData(int level, int stage)
 {
     AssetStageFileSource source;
     StageData record;
-    // Only a record that passes the reader's checks reaches the board; anything else leaves
-    // the board as it was.
-    if (readStageRecord(source, level, stage, record) != StageReadResult::Ok) return false;
+    // Only a record that passes the reader's checks reaches the board. Anything else gives an
+    // empty board: keeping the previous one would let the player "solve" this stage with a
+    // board already solved, and store stars and progress never earned.
+    const StageReadResult result = readStageRecord(source, level, stage, record);
+    if (result != StageReadResult::Ok) {
+        ve::logDiagnostic("level %d stage index %d cannot be read (%s): the board stays empty", level, stage,
+                          describe(result));
+        const StageData empty;
+        m_solver->ReadInput(&empty);
+        m_solver->ReadInputInit();
+        m_parMoves = 0;
+        player_data_refresh();
+        return false;
+    }
     m_solver->ReadInput(&record);
     m_solver->ReadInputInit();
     m_parMoves = record.parMoves;

@@ -58,6 +58,8 @@ void PlayScene::startHint()
 {
     AppManager* app = playApp();
     if (app == nullptr || app->getSaveData()->getHintCnt() <= 0) return;
+    // A board without blocks (a stage that could not be read) has nothing to hint at.
+    if (m_solver->pieceCount == 0) return;
     // A worker given up on after the time-out may still be searching its copy of an earlier
     // board. Starting another would wait for it on this thread, so the request is refused
     // (and costs nothing) until that search has ended.

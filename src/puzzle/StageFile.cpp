@@ -27,8 +27,11 @@ const char* describe(StageReadResult result) {
     case StageReadResult::FileUnreadable: return "stage file missing, unreadable or empty";
     case StageReadResult::IndexOutOfRange: return "no such level or stage";
     case StageReadResult::TooFewFields: return "record has fewer than 40 fields";
+    case StageReadResult::TooManyFields: return "record has more than 40 fields";
     case StageReadResult::BadBlockNumber: return "block number outside 0..16 or above the block count";
     case StageReadResult::BadBlockShape: return "a block is not two or three cells in one row or column";
+    case StageReadResult::NoBlocks: return "record has no blocks";
+    case StageReadResult::RedBlockOffGate: return "the red block is not horizontal in the gate row";
   }
   return "unknown";
 }
@@ -56,6 +59,7 @@ std::vector<std::string> splitStageRecords(const std::vector<uint8_t>& scrambled
 StageReadResult validateStageData(const StageData& parsed) {
   if (parsed.rows != 6 || parsed.cols != 6 || parsed.cells.size() != 36) return StageReadResult::TooFewFields;
   if (parsed.blockCount < 0 || parsed.blockCount > kMaxStageBlocks) return StageReadResult::BadBlockNumber;
+  if (parsed.blockCount == 0) return StageReadResult::NoBlocks;
   for (int32_t v : parsed.cells) {
     if (v < 0 || v > parsed.blockCount) return StageReadResult::BadBlockNumber;
   }
@@ -79,14 +83,19 @@ StageReadResult validateStageData(const StageData& parsed) {
     }
     const bool straight = (sameRow && lastCol - firstCol + 1 == count) || (sameCol && lastRow - firstRow + 1 == count);
     if (count < 2 || count > 3 || !straight) return StageReadResult::BadBlockShape;
+    // The red block can only leave through the gate: it must lie along the gate row.
+    if (block == 1 && !(sameRow && firstRow == kStageGateRow)) return StageReadResult::RedBlockOffGate;
   }
   return StageReadResult::Ok;
 }
 
-StageReadResult parseStageRecord(const std::string& record, StageData& out) {
+StageReadResult parseStageRecord(const std::string& text, StageData& out) {
+  // A "," ends a record (the built-in record is stored with it); nothing after it is read.
+  const std::string record = text.substr(0, text.find(','));
   std::vector<std::string> fields;
   zvutils::parse(fields, record, '|');
   if (fields.size() < static_cast<size_t>(kStageFieldCount)) return StageReadResult::TooFewFields;
+  if (fields.size() > static_cast<size_t>(kStageFieldCount)) return StageReadResult::TooManyFields;
 
   StageData parsed;
   parsed.setData(record);

@@ -14,6 +14,8 @@ constexpr unsigned char kFileXorKey = 0x6B;
 constexpr int kStageLevelCount = 4;
 constexpr int kMaxStageBlocks = 16;
 constexpr int kStageFieldCount = 40;
+// The row of the exit gate, counted from 0 at the top: the red block (block 1) lies in it.
+constexpr int kStageGateRow = 2;
 
 // "raw/stage0_all.dat" to "raw/stage3_all.dat"; null for a level outside 0..3.
 const char* stageFilePath(int level);
@@ -40,8 +42,11 @@ enum class StageReadResult {
   FileUnreadable,   // no bytes came back (missing, unreadable or empty file)
   IndexOutOfRange,  // the level or the stage index has no record
   TooFewFields,     // the record has fewer than 40 fields
+  TooManyFields,    // the record has more than 40 fields
   BadBlockNumber,   // a block count or cell value outside 0..16, or above the block count
   BadBlockShape,    // a block that is not two or three cells in one row or column, or missing
+  NoBlocks,         // a block count of 0: nothing to play
+  RedBlockOffGate,  // the red block is not horizontal in the gate row
 };
 const char* describe(StageReadResult result);
 
@@ -50,10 +55,11 @@ std::vector<uint8_t> scrambleStageText(const std::string& text);
 // record, text after the last "," is a last record.
 std::vector<std::string> splitStageRecords(const std::vector<uint8_t>& scrambled);
 
-// Checks a parsed record: 6 x 6 with 36 cells, block count and cell values within 0..16 and
-// the count, and every block two or three consecutive cells of one row or column.
+// Checks a parsed record: 6 x 6 with 36 cells, at least one block, block count and cell
+// values within 0..16 and the count, every block two or three consecutive cells of one row
+// or column, and the red block horizontal in the gate row.
 StageReadResult validateStageData(const StageData& data);
-// Parses and validates one record; `out` is filled only when the result is Ok.
+// Parses and validates one record (a "," ends it); `out` is filled only when the result is Ok.
 StageReadResult parseStageRecord(const std::string& record, StageData& out);
 // Reads record `stage` of level `level` through `source`.
 StageReadResult readStageRecord(StageFileSource& source, int level, int stage, StageData& out);

@@ -3,6 +3,7 @@
 // buttons, the achievements, the review prompt and the full-screen advertisement points.
 #include <gtest/gtest.h>
 
+#include "engine/base/DiagnosticLog.h"
 #include "engine/settings/SettingsStore.h"
 #include "play/PlayFixture.h"
 #include "play/PlayRules.h"
@@ -123,6 +124,66 @@ TEST(PlayResult, NextStartsTheFollowingStageOnTheSameScene)
     EXPECT_EQ(scene->parMoves(), 5);
     EXPECT_EQ(scene->blockSprites().size(), 8u);
     EXPECT_EQ(game.kit().findByName<ve::Label>("stageNumber")->getString(), "002");
+}
+
+// Next or Retry onto a stage that cannot be read gives an empty board: nothing to move, hint
+// or solve, so no stars, perfect mark, best moves or progress are stored for it.
+TEST(PlayResult, NextOrRetryOntoAnUnreadableStageGivesAnEmptyBoardThatStoresNothing)
+{
+    const DrawnStage redBlockOffTheGate{{"......", "a.....", "a.....", "......", "......", "bb...."}, 2};
+    struct Case {
+        const char* name;
+        const char* button;
+        int stage;                        // the stage that comes up
+        std::vector<DrawnStage> after;    // the stage file by the time the button is pressed
+    };
+    const Case cases[] = {
+        {"next onto a record the board cannot play", "resultNext", 1, {twoMoveStage(), redBlockOffTheGate}},
+        {"next past the file's last record", "resultNext", 1, {twoMoveStage()}},
+        {"retry after the record went bad", "resultRetry", 0, {redBlockOffTheGate}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayFixture game;
+        game.writeStages(1, {twoMoveStage(), twoMoveStage()});
+        PlayScene* scene = game.play(1, 0);
+        solveTwoMoveStage(game, 0);
+        runToResult(game);
+        ASSERT_EQ(game.save().getQuestIndex(1), 1);
+        const int hints = game.save().getHintCnt();
+        game.writeStages(1, c.after);
+
+        ve::setDiagnosticLogging(true);
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(game.tapNamed(c.button));
+        game.kit().stepSeconds(0.6f);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ve::setDiagnosticLogging(false);
+        EXPECT_NE(log.find("cannot be read"), std::string::npos) << log;
+
+        ASSERT_EQ(PlayScene::m_stageIdx, c.stage);
+        EXPECT_EQ(scene->gameData().state, GAME_ST_PLAYING);
+        EXPECT_TRUE(scene->blockSprites().empty());
+        EXPECT_EQ(scene->solver().pieceCount, 0);
+        EXPECT_FALSE(scene->solver().IsSolved());
+        // Where the solved board's red block once was, a drag or a hint does nothing.
+        game.kit().drag(blockPositionAt(3, 5, 2, true), {480.0f, blockPositionAt(3, 5, 2, true).y});
+        game.tapNamed("hint");
+        game.kit().stepSeconds(3.0f);
+        EXPECT_EQ(scene->gameData().state, GAME_ST_PLAYING);
+        EXPECT_EQ(game.save().getHintCnt(), hints);
+        EXPECT_EQ(game.save().getSingleStageStarPoint(1, 1), 0);
+        EXPECT_EQ(game.save().getSingleStagePerfectPoint(1, 1), 0);
+        EXPECT_EQ(game.save().getSingleStageMovePoint(1, 1), 0);
+        EXPECT_EQ(game.save().getSingleStageMovePoint(1, 0), 2) << "the solved stage keeps its record";
+        EXPECT_EQ(game.save().getQuestIndex(1), 1);
+    }
+    // Without --verbose the game says nothing.
+    PlayFixture game;
+    game.writeStages(1, {redBlockOffTheGate});
+    testing::internal::CaptureStderr();
+    game.play(1, 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(PlayResult, NextAfterTheLastStageOfALevelOnlySaysAllClear)

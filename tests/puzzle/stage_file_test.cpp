@@ -132,6 +132,15 @@ TEST(StageRecord, BadRecordsAreRejected) {
       {"L shape", [&] { auto c = good; c[10] = 2; return board(c); }(), StageReadResult::BadBlockShape},
       {"four cells", [&] { auto c = good; c[15] = 2; c[21] = 2; return board(c); }(), StageReadResult::BadBlockShape},
       {"missing block", board(good, 3), StageReadResult::BadBlockShape},
+      {"41 fields", board(good) + "|0", StageReadResult::TooManyFields},
+      {"41 fields, the last empty", board(good) + "||", StageReadResult::TooManyFields},
+      {"no blocks", board(std::vector<int>(36, 0), 0), StageReadResult::NoBlocks},
+      {"red block vertical in the gate row",
+       [&] { auto c = good; c[13] = 0; c[6] = 1; return board(c); }(), StageReadResult::RedBlockOffGate},
+      {"red block horizontal in another row",
+       [&] { auto c = good; c[12] = c[13] = 0; c[18] = c[19] = 1; return board(c); }(), StageReadResult::RedBlockOffGate},
+      {"red block at the gate", [&] { auto c = good; c[12] = c[13] = 0; c[16] = c[17] = 1; return board(c); }(),
+       StageReadResult::Ok},
   };
   for (const auto& c : cases) {
     StageData data;
