@@ -1,23 +1,36 @@
-// The JNI symbols of the host's native methods, forwarding to the game's entry points, and
-// the library's load hook, which installs the JNI host.
+// The library's load hooks, which install the JNI host, and the JNI symbols of the host's
+// native methods (NativeMethods, MoreManager, CrossManager), each forwarding to the game's
+// entry point with its strings converted from the VM's UTF-16.
 #include <jni.h>
 
 #include <memory>
 
 #include "host/NativeEntryPoints.h"
+#include "host/jni/JniEnvironment.h"
 #include "host/jni/JniHost.h"
+#include "host/jni/JniStrings.h"
 #include "more/MoreEntryPoints.h"
 
 extern "C" {
 
-JNIEXPORT jint JNI_OnLoad(JavaVM* vm, void*) {
-  setHost(std::make_unique<JniHost>(vm));
+// Runs on the thread that loads the library, so class lookups here go through the class
+// loader of the class that loaded it: the application's own.
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
+  void* env = nullptr;
+  if (vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return JNI_ERR;
+  setHost(JniHost::create(vm, static_cast<JNIEnv*>(env)));
   return JNI_VERSION_1_6;
+}
+
+JNIEXPORT void JNICALL JNI_OnUnload(JavaVM* vm, void*) {
+  auto* host = dynamic_cast<JniHost*>(currentHost());
+  JNIEnv* env = threadEnvironment(vm);
+  if (host != nullptr && env != nullptr) host->release(env);
 }
 
 JNIEXPORT void JNICALL Java_com_zorvane_util_NativeMethods_NativeZvPlayGameMessageEnd(JNIEnv* env, jclass,
                                                                                       jstring message) {
-  NativeZvPlayGameMessageEnd(javaStringText(env, message));
+  NativeZvPlayGameMessageEnd(textFromJava(env, message));
 }
 
 JNIEXPORT void JNICALL Java_com_zorvane_util_NativeMethods_NativeContinueGame(JNIEnv*, jclass, jboolean value) {
@@ -56,20 +69,20 @@ JNIEXPORT void JNICALL Java_com_zorvane_util_MoreManager_NativeMoreSet(JNIEnv* e
                                                                        jstring imageType, jstring country,
                                                                        jstring ownId, jstring catalogueUrl,
                                                                        jint columnLayout, jint noAutoShow) {
-  NativeMoreSet(javaStringText(env, kind), javaStringText(env, imageType), javaStringText(env, country),
-                javaStringText(env, ownId), javaStringText(env, catalogueUrl), columnLayout, noAutoShow);
+  NativeMoreSet(textFromJava(env, kind), textFromJava(env, imageType), textFromJava(env, country),
+                textFromJava(env, ownId), textFromJava(env, catalogueUrl), columnLayout, noAutoShow);
 }
 
 JNIEXPORT void JNICALL Java_com_zorvane_util_MoreManager_NativeInstallPackage(JNIEnv* env, jclass,
                                                                               jstring packageId) {
-  NativeInstallPackage(javaStringText(env, packageId));
+  NativeInstallPackage(textFromJava(env, packageId));
 }
 
 JNIEXPORT void JNICALL Java_com_zorvane_util_CrossManager_NativeCrossSet(JNIEnv* env, jclass, jstring first,
                                                                          jstring second, jstring third,
                                                                          jstring fourth, jstring fifth) {
-  NativeCrossSet(javaStringText(env, first), javaStringText(env, second), javaStringText(env, third),
-                 javaStringText(env, fourth), javaStringText(env, fifth));
+  NativeCrossSet(textFromJava(env, first), textFromJava(env, second), textFromJava(env, third),
+                 textFromJava(env, fourth), textFromJava(env, fifth));
 }
 
 }  // extern "C"

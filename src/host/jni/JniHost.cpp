@@ -2,94 +2,164 @@
 #include "host/jni/JniHost.h"
 
 #include <cstring>
+#include <string_view>
+
+#include "host/HostMethods.h"
+#include "host/jni/JniEnvironment.h"
+#include "host/jni/JniStrings.h"
 
 namespace {
-// Clears a pending Java exception; true when there was one.
-bool clearException(JNIEnv* env) {
-  if (!env->ExceptionCheck()) return false;
-  env->ExceptionClear();
+constexpr std::array<const char*, 4> kClassNames{kHostClassJniMethods, kHostClassGame, kHostClassGdpr,
+                                                 kHostClassCross};
+constexpr std::string_view kStringType = "Ljava/lang/String;";
+// Enough for the arguments and the result of any host call.
+constexpr jint kLocalFrameSize = 16;
+
+// One parameter type of a JNI method signature: 'I', 'Z', 'J', 'S' for a Java string, or 0
+// for a type this bridge does not pass.
+char nextParameter(std::string_view& types) {
+  if (types.empty()) return 0;
+  const char kind = types.front();
+  if (kind == 'I' || kind == 'Z' || kind == 'J') {
+    types.remove_prefix(1);
+    return kind;
+  }
+  if (types.substr(0, kStringType.size()) == kStringType) {
+    types.remove_prefix(kStringType.size());
+    return 'S';
+  }
+  return 0;
+}
+
+bool fits(char kind, const HostValue& value) {
+  switch (kind) {
+    case 'I': return std::holds_alternative<int32_t>(value);
+    case 'Z': return std::holds_alternative<bool>(value);
+    case 'J': return std::holds_alternative<int64_t>(value);
+    case 'S': return std::holds_alternative<std::string>(value);
+    default: return false;
+  }
+}
+
+// The arguments as JNI values, checked against the signature; false when they do not fit
+// or a string cannot be made. Strings are local references of the caller's frame.
+bool javaArguments(JNIEnv* env, const char* signature, const std::vector<HostValue>& arguments,
+                   std::vector<jvalue>& values, char& returnKind) {
+  std::string_view types(signature);
+  if (types.empty() || types.front() != '(') return false;
+  types.remove_prefix(1);
+  for (const HostValue& argument : arguments) {
+    const char kind = nextParameter(types);
+    if (!fits(kind, argument)) return false;
+    jvalue value;
+    value.j = 0;
+    if (const auto* number = std::get_if<int32_t>(&argument)) value.i = *number;
+    if (const auto* flag = std::get_if<bool>(&argument)) value.z = *flag ? JNI_TRUE : JNI_FALSE;
+    if (const auto* wide = std::get_if<int64_t>(&argument)) value.j = *wide;
+    if (const auto* text = std::get_if<std::string>(&argument)) {
+      value.l = javaFromText(env, *text);
+      if (value.l == nullptr) return false;
+    }
+    values.push_back(value);
+  }
+  if (types.empty() || types.front() != ')') return false;  // fewer arguments than parameters
+  types.remove_prefix(1);
+  if (types == "V" || types == "I" || types == "Z") {
+    returnKind = types.front();
+  } else if (types == kStringType) {
+    returnKind = 'S';
+  } else {
+    return false;
+  }
   return true;
 }
 
-struct JavaArgument {
-  JNIEnv* env;
-  std::vector<jobject>& locals;
-  jvalue operator()(std::monostate) const { jvalue v; v.j = 0; return v; }
-  jvalue operator()(bool value) const { jvalue v; v.z = value ? JNI_TRUE : JNI_FALSE; return v; }
-  jvalue operator()(int32_t value) const { jvalue v; v.i = value; return v; }
-  jvalue operator()(int64_t value) const { jvalue v; v.j = value; return v; }
-  jvalue operator()(const std::string& value) const {
-    jvalue v;
-    v.l = env->NewStringUTF(value.c_str());
-    locals.push_back(v.l);
-    return v;
-  }
-};
-}  // namespace
-
-std::string javaStringText(JNIEnv* env, jstring text) {
-  if (text == nullptr) return std::string();
-  const char* chars = env->GetStringUTFChars(text, nullptr);
-  if (chars == nullptr) return std::string();
-  std::string result(chars);
-  env->ReleaseStringUTFChars(text, chars);
-  return result;
-}
-
-JNIEnv* JniHost::environment() {
-  if (m_vm == nullptr) return nullptr;
-  void* env = nullptr;
-  const jint state = m_vm->GetEnv(&env, JNI_VERSION_1_6);
-  if (state == JNI_OK) return static_cast<JNIEnv*>(env);
-  if (state != JNI_EDETACHED) return nullptr;
-  JNIEnv* attached = nullptr;
-  if (m_vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK) return nullptr;
-  return attached;
-}
-
-std::optional<HostValue> JniHost::callStatic(const HostMethod& method, const std::vector<HostValue>& arguments) {
-  JNIEnv* env = environment();
-  if (env == nullptr) return std::nullopt;
-  jclass type = env->FindClass(method.className);
-  if (type == nullptr || clearException(env)) return std::nullopt;
-  jmethodID id = env->GetStaticMethodID(type, method.methodName, method.signature);
-  if (id == nullptr || clearException(env)) {
-    env->DeleteLocalRef(type);
-    return std::nullopt;
-  }
-
-  std::vector<jobject> locals;
-  std::vector<jvalue> values;
-  for (const HostValue& argument : arguments) values.push_back(std::visit(JavaArgument{env, locals}, argument));
-
-  const char* returnType = std::strchr(method.signature, ')');
-  returnType = returnType != nullptr ? returnType + 1 : "V";
+// Calls the method; nullopt when it threw.
+std::optional<HostValue> invoke(JNIEnv* env, jclass type, jmethodID id, char returnKind, const jvalue* values) {
   std::optional<HostValue> result;
-  switch (*returnType) {
+  switch (returnKind) {
     case 'I': {
-      const jint value = env->CallStaticIntMethodA(type, id, values.data());
-      result = HostValue{int32_t(value)};
+      const jint value = env->CallStaticIntMethodA(type, id, values);
+      if (!clearJavaException(env)) result = HostValue{int32_t(value)};
       break;
     }
     case 'Z': {
-      const jboolean value = env->CallStaticBooleanMethodA(type, id, values.data());
-      result = HostValue{value == JNI_TRUE};
+      const jboolean value = env->CallStaticBooleanMethodA(type, id, values);
+      if (!clearJavaException(env)) result = HostValue{value == JNI_TRUE};
       break;
     }
-    case 'L': {
-      auto text = static_cast<jstring>(env->CallStaticObjectMethodA(type, id, values.data()));
-      result = HostValue{clearException(env) ? std::string() : javaStringText(env, text)};
-      if (text != nullptr) env->DeleteLocalRef(text);
+    case 'S': {
+      auto text = static_cast<jstring>(env->CallStaticObjectMethodA(type, id, values));
+      if (!clearJavaException(env)) result = HostValue{textFromJava(env, text)};
       break;
     }
     default:
-      env->CallStaticVoidMethodA(type, id, values.data());
-      result = HostValue{std::monostate{}};
+      env->CallStaticVoidMethodA(type, id, values);
+      if (!clearJavaException(env)) result = HostValue{std::monostate{}};
       break;
   }
-  if (clearException(env)) result = std::nullopt;
+  return result;
+}
+}  // namespace
 
-  for (jobject local : locals) env->DeleteLocalRef(local);
-  env->DeleteLocalRef(type);
+std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env) {
+  std::unique_ptr<JniHost> host(new JniHost(vm));
+  for (size_t i = 0; i < kClassNames.size(); ++i) {
+    jclass local = env->FindClass(kClassNames[i]);
+    if (clearJavaException(env) || local == nullptr) continue;
+    host->m_classes[i] = static_cast<jclass>(env->NewGlobalRef(local));
+    clearJavaException(env);
+    env->DeleteLocalRef(local);
+  }
+  return host;
+}
+
+void JniHost::release(JNIEnv* env) {
+  std::lock_guard<std::mutex> lock(m_methodsLock);
+  for (jclass& type : m_classes) {
+    if (type != nullptr) env->DeleteGlobalRef(type);
+    type = nullptr;
+  }
+  m_methods.clear();
+}
+
+bool JniHost::hasClass(const char* className) const { return classFor(className) != nullptr; }
+
+jclass JniHost::classFor(const char* className) const {
+  for (size_t i = 0; i < kClassNames.size(); ++i) {
+    if (std::strcmp(kClassNames[i], className) == 0) return m_classes[i];
+  }
+  return nullptr;
+}
+
+jmethodID JniHost::methodFor(JNIEnv* env, const HostMethod& method, jclass type) {
+  std::lock_guard<std::mutex> lock(m_methodsLock);
+  const auto known = m_methods.find(&method);
+  if (known != m_methods.end()) return known->second;
+  jmethodID id = env->GetStaticMethodID(type, method.methodName, method.signature);
+  if (clearJavaException(env)) id = nullptr;
+  m_methods.emplace(&method, id);
+  return id;
+}
+
+std::optional<HostValue> JniHost::callStatic(const HostMethod& method, const std::vector<HostValue>& arguments) {
+  jclass type = classFor(method.className);
+  if (type == nullptr) return std::nullopt;
+  JNIEnv* env = threadEnvironment(m_vm);
+  if (env == nullptr) return std::nullopt;
+  jmethodID id = methodFor(env, method, type);
+  if (id == nullptr) return std::nullopt;
+
+  if (env->PushLocalFrame(kLocalFrameSize) != JNI_OK) {
+    clearJavaException(env);
+    return std::nullopt;
+  }
+  std::optional<HostValue> result;
+  std::vector<jvalue> values;
+  char returnKind = 'V';
+  if (javaArguments(env, method.signature, arguments, values, returnKind)) {
+    result = invoke(env, type, id, returnKind, values.data());
+  }
+  env->PopLocalFrame(nullptr);
   return result;
 }

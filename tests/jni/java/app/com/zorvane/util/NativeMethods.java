@@ -1,0 +1,17 @@
+package com.zorvane.util;
+
+// The game's native entry points.
+public final class NativeMethods {
+    private NativeMethods() {}
+
+    public static native void NativeZvPlayGameMessageEnd(String message);
+    public static native void NativeContinueGame(boolean value);
+    public static native void NativeSetSoundMuteOn();
+    public static native void NativeSetSoundMuteOff();
+    public static native void NativeSetSoundResume();
+    public static native void NativeGoEnd();
+    public static native void NativeCountryCode(int code);
+    public static native void NativeSetCloudReset(boolean value);
+    public static native boolean NativeGetCloudReset();
+    public static native void NativeSetPause();
+}
