@@ -118,6 +118,7 @@ public:
 
     // --- views for tests and the pause layer ---------------------------------------------------
     StageSolver& solver() { return *m_solver; }
+    SolveThread& solveThread() { return *m_solveThread; }
     GameData& gameData() { return *m_gameData; }
     const std::vector<TouchSprite*>& blockSprites() const { return m_blockSprites; }
     PauseLayer* pauseLayer() const { return m_pauseLayer.get(); }

@@ -21,6 +21,10 @@ class SolveThread : public UThread {
 
   // True once the worker has finished; `succeeded` tells whether its solve completed.
   bool isFinished(bool& succeeded);
+  // Blocks until the worker started last has ended its solve (at once when none runs). For
+  // tests and tools that must wait for the real thread rather than for a number of polls;
+  // the engine thread polls isFinished instead.
+  void waitUntilFinished() { Join(); }
   // Gives up waiting: the result of the running solve, if it ever ends, is not used.
   void abandon();
   // Copies the solved board (solution path, reset history) into `board`; false unless the

@@ -40,6 +40,13 @@ inline bool waitForState(GameDriver& game, PlayScene* play, int state, float sec
   return game.stepUntil([&] { return play->gameData().state == state; }, seconds);
 }
 
+// Waits for the hint worker's real thread to end its search, then steps the game's clock
+// until the replay is over: the frames stepped no longer race the search.
+inline bool waitForHintReplay(GameDriver& game, PlayScene* play, float seconds) {
+  play->solveThread().waitUntilFinished();
+  return game.stepUntil([&] { return !play->solver().hintPlaying; }, seconds);
+}
+
 // From the title: the level button, then the stage's minimap; returns the play scene once the
 // stage can be played.
 inline PlayScene* openStage(GameDriver& game, int level, int stage) {

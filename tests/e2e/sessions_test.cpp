@@ -63,7 +63,7 @@ TEST(Relaunch, KeepsProgressHintsAndBestMoves) {
     game.tap(next);
     ASSERT_TRUE(player::waitForState(game, play, GAME_ST_PLAYING));
     player::tapNamed(game, play, "hint");
-    ASSERT_TRUE(game.stepUntil([&] { return !play->solver().hintPlaying; }, 60.0f));
+    ASSERT_TRUE(player::waitForHintReplay(game, play, 60.0f));
     hints = game.manager()->getSaveData()->getHintCnt();
     game.shutdown(kept);
   }

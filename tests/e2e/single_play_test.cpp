@@ -113,7 +113,7 @@ TEST(SinglePlay, HintOnAHardStageReplaysUpToTheLastMove) {
   EXPECT_TRUE(play->solver().hintPlaying);
 
   const int replayed = static_cast<int>(solution.size()) - 1;
-  ASSERT_TRUE(game.stepUntil([&] { return !play->solver().hintPlaying; }, replayed + 30.0f));
+  ASSERT_TRUE(player::waitForHintReplay(game, play, replayed + 30.0f));
   EXPECT_EQ(player::movesMade(play), replayed);
   EXPECT_FALSE(play->solver().IsSolved());
   EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);

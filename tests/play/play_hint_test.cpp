@@ -1,24 +1,22 @@
 // Hints, undo and reset below the board, and the tutorial of the very first stage.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "play/PlayFixture.h"
 #include "play/PlayRules.h"
 
 namespace {
 
-// Steps the clock in poll-sized pieces until the hint worker has reported (the worker runs on
-// real time, the scene on the test's clock).
+// Waits for the hint worker's real thread to end its search, then steps frames until the
+// scene's next poll has read the result (at most one poll interval, whatever the load).
 bool waitForHintSearch(PlayFixture& game)
 {
-    for (int i = 0; i < 2000; ++i) {
-        if (!game.scene()->isScheduled(&PlayScene::readSolveThread)) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        game.kit().stepSeconds(0.1f);
+    PlayScene* scene = game.scene();
+    scene->solveThread().waitUntilFinished();
+    const int pollFrames = static_cast<int>(PlayScene::kSolvePollInterval / game.kit().frameSeconds()) + 2;
+    for (int frame = 0; frame < pollFrames && scene->isScheduled(&PlayScene::readSolveThread); ++frame) {
+        game.kit().stepFrames(1);
     }
-    return false;
+    return !scene->isScheduled(&PlayScene::readSolveThread);
 }
 
 }  // namespace

@@ -2,20 +2,15 @@
 // touched until the result is taken back.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "StagePositions.h"
 #include "puzzle/SolveThread.h"
 #include "puzzle/StageFile.h"
 
 namespace {
+// Waits for the worker's thread itself, then reads what it reported.
 bool waitFor(SolveThread& thread, bool& succeeded) {
-  for (int i = 0; i < 20000; ++i) {
-    if (thread.isFinished(succeeded)) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return false;
+  thread.waitUntilFinished();
+  return thread.isFinished(succeeded);
 }
 }  // namespace
 
