@@ -2,8 +2,7 @@
 #include "play/GameData.h"
 
 GameData::GameData()
-    : m_me(ve::RefPtr<PlayerDataInfo>::adopt(new PlayerDataInfo())),
-      m_opp(ve::RefPtr<PlayerDataInfo>::adopt(new PlayerDataInfo()))
+    : m_me(std::make_unique<PlayerGameInfo>()), m_opp(std::make_unique<PlayerGameInfo>())
 {
 }
 
@@ -43,5 +42,7 @@ bool GameData::gameEnd()
     oppGaveUp = false;
     myRetry = false;
     oppRetry = false;
+    m_me->m_clockRunning = false;
+    m_opp->m_clockRunning = false;
     return won;
 }

@@ -4,8 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include "engine/base/RefPtr.h"
-#include "multiplayer/PlayerDataInfo.h"
+#include <memory>
+
+#include "multiplayer/PlayerGameInfo.h"
 
 enum GameState : int32_t {
     GAME_ST_INIT = 0,
@@ -48,8 +49,8 @@ public:
     }
 
     // The two players' identities; in single play the opponent is "Computer" from "com".
-    ve::RefPtr<PlayerDataInfo> m_me;
-    ve::RefPtr<PlayerDataInfo> m_opp;
+    std::unique_ptr<PlayerGameInfo> m_me;
+    std::unique_ptr<PlayerGameInfo> m_opp;
     // Match only: the opponent's side, compared with sideValue when a match game starts.
     int32_t m_oppSide = 0;
     bool stateChanged = false;

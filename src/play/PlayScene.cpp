@@ -83,6 +83,7 @@ PlayScene::PlayScene()
 
 PlayScene::~PlayScene()
 {
+    if (m_gamemode == 1) matchSceneDestroyed();
     unscheduleAllCallbacks();
     unscheduleUpdate();
     if (AppManager* app = playApp()) {
@@ -129,11 +130,17 @@ bool PlayScene::init()
     for (ve::Layer* layer : layers) addChild(layer);
 
     buildBoardLayer();
-    if (m_gamemode == 0) buildHeader();
+    if (m_gamemode == 0) {
+        buildHeader();
+    } else {
+        buildMatchHeader();
+        buildOppPanel();
+    }
     m_pauseBtn = makeButton("game/pause.png", nullptr, clickHandler(&PlayScene::OnClick_Pause),
                             {440.0f, 685.0f}, m_controlLayer, "pause");
     buildEffectLayers();
     buildResultLayer();
+    if (m_gamemode == 1) buildMatchResultLayer();
     buildBottomButtons();
 
     m_pauseLayer = ve::RefPtr<PauseLayer>(PauseLayer::create());
@@ -142,6 +149,7 @@ bool PlayScene::init()
     hideEffectLayers();
     unschedule(&PlayScene::hideEffectLayer);
     scheduleUpdate();
+    if (m_gamemode == 1) schedule(&PlayScene::pingTick, kPingInterval);
 
     sendTrackerScreenInfo("PLAY");
     initGame();
@@ -299,7 +307,11 @@ void PlayScene::onResume() {}
 
 void PlayScene::onKeyPressed(ve::KeyCode key, ve::Event* event) { ZvLayer::onKeyPressed(key, event); }
 
-void PlayScene::update(float dt) { ZvLayer::update(dt); }
+void PlayScene::update(float dt)
+{
+    ZvLayer::update(dt);
+    if (m_gamemode == 1) updateMatch(dt);
+}
 
 void PlayScene::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*)
 {
@@ -451,9 +463,11 @@ bool PlayScene::OnClick_Block(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_
 void PlayScene::moveBlockEnd(TouchSprite* sprite)
 {
     auto* piece = static_cast<Piece*>(sprite->getUserData());
+    int moved = -1;
     if (m_dragDir != -1 && piece != nullptr) {
         if (m_solver->moveBlock(piece->index, m_dragDir, m_dragCells)) {
             sprite->setPosition(blockPosition(*piece));
+            moved = piece->index;
             if (m_gamemode == 0) hintReminder();
         } else {
             sprite->setPosition(m_dragStartPos);
@@ -463,12 +477,11 @@ void PlayScene::moveBlockEnd(TouchSprite* sprite)
     m_dragDir = -1;
     m_dragCells = 0;
     reFreshBoard();
-    // A match reports the move to the opponent here (match code).
-    if (m_solver->IsSolved()) {
-        if (m_gamemode == 0) {
-            m_gameData->won = true;
-            m_gameData->requestState(GAME_ST_STAGE_CLEAR);
-        }
+    if (m_gamemode == 1) {
+        if (moved >= 0) matchMoveEnded(moved);
+    } else if (m_solver->IsSolved()) {
+        m_gameData->won = true;
+        m_gameData->requestState(GAME_ST_STAGE_CLEAR);
     }
     player_data_refresh();
 }
@@ -489,6 +502,8 @@ void PlayScene::player_data_refresh()
         if (m_resetBtn) m_resetBtn->setEnabled(hasMoves);
         if (m_hintPlayingMark) m_hintPlayingMark->setVisible(m_solver->hintPlaying);
         if (m_hintCountLabel) m_hintCountLabel->setString(std::to_string(hints));
+    } else {
+        refreshMatchPanel();
     }
     if (m_undoBtn) m_undoBtn->setEnabled(hasMoves);
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Geometry.h"
@@ -116,6 +117,55 @@ public:
     // Match play: tells the host the local player leaves the match.
     static void sendLeaveMatch();
 
+    // --- match: flow ------------------------------------------------------------------------
+    static constexpr float kMatchTimeLimit = 80.0f;
+    static constexpr float kTimeWarnFraction = 0.15f;
+    static constexpr float kGaugeWidth = 300.0f;
+    static constexpr float kOppWaitTime = 5.0f;
+    static constexpr float kMatchOpeningDelay = 1.5f;
+    static constexpr float kRetryPollInterval = 0.1f;
+    static constexpr float kPingInterval = 5.0f;
+    static constexpr int kPingMaxMissed = 4;
+
+    void sendMsg_initGame();
+    void sendMsg_initGameEnd();
+    void sendMsg_TurnEnd(bool reliable, int ti, int ki, int i, int r, int c, int orr, int cn);
+    void sendMsg_TurnEnd_ACk();
+    void sendMsg_GameEnd(int result);
+    void checkTimer();
+    void timewarnMyCB(float dt);
+    void hideOppWaitEffect(float dt);
+    void onMessage(const std::string& message) override;
+    void onInvited() override;
+    void onSetData(const std::string& data) override;
+    void onError(const std::string& message) override;
+
+    // --- match: opponent board and stage panel --------------------------------------------------
+    void initOppBoard(const std::string& mapData);
+    void removeOppAllBlock();
+    void moveOppBoard(int index, int row, int col);
+    void initOppMiniBoard();
+    void showMultiStageClrEffect(int who);
+
+    // --- match: result and rematch -----------------------------------------------------------
+    bool OnClick_multiresult_menu(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    bool OnClick_multiresult_retry(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+    void sendRetry();
+    void setOppRetry(bool flag);
+    void setOppRetryCheckTimer(float dt);
+    void sendMultiAchievement();
+
+    // --- match: connection check and leaving ----------------------------------------------------
+    void pingTick(float dt);
+    void sendPingMessage();
+    void sendPingAckMessage();
+    void onPingErrorEndYesClicked();
+    void onPingErrorEndNoClicked();
+    void sendGiveup();
+    void setGiveup(bool flag);
+    void onErrorEndClicked();
+    void OnClick_Quit_End();
+
     // --- views for tests and the pause layer ---------------------------------------------------
     StageSolver& solver() { return *m_solver; }
     SolveThread& solveThread() { return *m_solveThread; }
@@ -139,6 +189,18 @@ public:
     ve::Node* tutorialLayer() const { return m_tutorialLayer; }
     ve::Node* blockLayer() const { return m_blockLayer; }
     const std::vector<ve::Sprite*>& tutorGhosts() const { return m_tutorGhosts; }
+    ve::Node* matchResultLayer() const { return m_matchResultLayer; }
+    ve::Node* warningFrame() const { return m_warningFrame; }
+    ve::Sprite* gaugeBar() const { return m_gaugeBar; }
+    ve::Node* oppBoard() const { return m_oppBoard; }
+    const std::vector<ve::Sprite*>& oppBlockSprites() const { return m_oppBlockSprites; }
+    ve::Node* miniBoard(int map) const { return map >= 0 && map < 3 ? m_miniBoards[map] : nullptr; }
+    ve::Node* myMarker() const { return m_myMarker; }
+    ve::Node* oppMarker() const { return m_oppMarker; }
+    ve::Label* moveLabel(int slot) const { return slot >= 0 && slot < 6 ? m_moveLabels[slot] : nullptr; }
+    TiledSprite* pingIcon() const { return m_pingIcon; }
+    int pingLevel() const { return m_pingLevel; }
+    bool isTimeWarning() const { return m_timeWarn; }
 
 protected:
     PlayScene();
@@ -172,6 +234,69 @@ private:
     void clearTutorGhosts();
     // Handler preamble shared by the bottom buttons: input on, no replay, playing, no tutorial.
     bool boardButtonsUsable() const;
+
+    // Match hooks of the skeleton and the state machine.
+    void buildMatchHeader();
+    void buildOppPanel();
+    void buildMatchResultLayer();
+    void initMatchGame();
+    void resetMatchGame();
+    void startMatchHandshake();
+    void loadNextMatchMap();
+    void updateMatch(float dt);
+    void reportMatchMove(int index);
+    void matchMoveEnded(int index);
+    void refreshMatchPanel();
+    bool loadMatchMap(int slot);
+    // Ends the match for the local player: game over, result rule, state GAME_ST_MATCH_END.
+    void endMatchByRule();
+    bool matchDecided() const;
+    void runMatchResult();
+    void showMatchResultLayer(int verdict);
+    void countMatchOutcome(int verdict);
+    void startRematch();
+    void matchGivesUp();
+    void matchSceneDestroyed();
+    bool matchKeyReleased();
+    void showMatchDialog(const std::string& text, bool yesNo, void (PlayScene::*ok)(), void (PlayScene::*no)(),
+                         const char* name);
+
+    // Match: time gauge and warning.
+    bool m_timeWarn = false;
+    unsigned m_timeWarnSound = static_cast<unsigned>(-1);
+    ve::Sprite* m_gaugeBg = nullptr;
+    ve::Sprite* m_gaugeBar = nullptr;
+    ve::Sprite* m_gaugeIcon = nullptr;
+    ve::Sprite* m_gaugeIconWarn = nullptr;
+    ve::Node* m_warningFrame = nullptr;
+    // Match: opponent board and stage panel.
+    ve::Sprite* m_oppBoard = nullptr;
+    ve::Node* m_oppClearFrame = nullptr;
+    ve::Sprite* m_stageInfo = nullptr;
+    ve::Sprite* m_miniBoards[3] = {};
+    ve::Sprite* m_myMarker = nullptr;
+    ve::Sprite* m_oppMarker = nullptr;
+    ve::Label* m_moveLabels[6] = {};
+    std::vector<ve::Sprite*> m_oppBlockSprites;         // children of m_oppBoard
+    std::vector<std::unique_ptr<Piece>> m_oppBlockRecords;  // their user data, same order
+    // Match: result board.
+    TiledSprite* m_matchTitle = nullptr;
+    ve::Sprite* m_rewardBadge = nullptr;
+    ve::Label* m_resultMaps[2] = {};
+    ve::Label* m_resultTotals[2] = {};
+    TiledSprite* m_mapsVerdicts[2] = {};
+    TiledSprite* m_movesVerdicts[2] = {};
+    ve::Label* m_resultNames[2] = {};
+    ve::Node* m_resultColumns[2] = {};
+    TouchSprite* m_matchRetryBtn = nullptr;
+    bool m_myOut = false;
+    bool m_oppOut = false;
+    // Match: connection check.
+    TiledSprite* m_pingIcon = nullptr;
+    int32_t m_pingLevel = 4;
+    int32_t m_pingMissed = 0;
+    bool m_pingAcked = true;
+    int64_t m_pingSentMs = 0;
 
     std::unique_ptr<StageSolver> m_solver;
     std::unique_ptr<GameData> m_gameData;

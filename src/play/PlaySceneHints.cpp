@@ -159,9 +159,9 @@ bool PlayScene::OnClick_Undo(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int,
     if (event != CLICK_EVENT_ENDED) return true;
     unschedule(&PlayScene::stageHintTimer);
     m_solver->hintPlaying = false;
-    m_solver->undoBlock();
+    const int undone = m_solver->undoBlock();
     reFreshBoard();
-    // A match reports the undo to the opponent here (match code).
+    if (m_gamemode == 1) reportMatchMove(undone);
     player_data_refresh();
     return true;
 }

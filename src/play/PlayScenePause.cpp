@@ -71,7 +71,10 @@ bool PlayScene::OnClick_Pause(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int
 
 void PlayScene::onPause()
 {
-    if (m_gamemode != 0) return;  // a match gives the game up instead (match code)
+    if (m_gamemode != 0) {
+        matchGivesUp();
+        return;
+    }
     const int state = m_gameData->state;
     if (state == GAME_ST_STAGE_CLEAR || state == GAME_ST_STAGE_RESULT || state == GAME_ST_OVER) return;
     setPaues(true);
@@ -90,8 +93,9 @@ void PlayScene::onKeyReleased(ve::KeyCode key, ve::Event* event)
             if (state != GAME_ST_STAGE_CLEAR && state != GAME_ST_STAGE_RESULT && state != GAME_ST_OVER) {
                 setPaues(true);
             }
+        } else {
+            matchKeyReleased();
         }
-        // A match leaves for the title from its end states (match code).
     }
     ZvLayer::onKeyReleased(key, event);
 }

@@ -33,10 +33,12 @@ void PlayScene::checkGameSt()
     case GAME_ST_INIT:
         unschedule(&PlayScene::hideEffectLayer);
         hideEffectLayers();
+        unschedule(&PlayScene::hideOppWaitEffect);
         if (m_gamemode == 0) {
             data.requestState(GAME_ST_OPENING);
+        } else {
+            startMatchHandshake();
         }
-        // A match sends its start handshake from here (match code).
         break;
     case GAME_ST_MATCH_READY:
         data.requestState(GAME_ST_OPENING);
@@ -46,7 +48,7 @@ void PlayScene::checkGameSt()
     case GAME_ST_OPENING:
         data.state = GAME_ST_STARTING;
         showEffectLayer(0, 0);
-        scheduleOnce(&PlayScene::changeGameSt, m_gamemode == 0 ? kOpeningDelay : 1.5f);
+        scheduleOnce(&PlayScene::changeGameSt, m_gamemode == 0 ? kOpeningDelay : kMatchOpeningDelay);
         if (m_gamemode != 0) playSound("NETJOIN");
         break;
     case GAME_ST_STAGE_CLEAR:
@@ -77,7 +79,7 @@ void PlayScene::checkGameSt()
         break;
     case GAME_ST_MATCH_RESULT:
         data.state = GAME_ST_OVER;
-        // The match result is shown by the match code.
+        if (m_gamemode == 1) runMatchResult();
         break;
     case GAME_ST_STAGE_RESULT:
         data.state = GAME_ST_OVER;
@@ -102,7 +104,7 @@ void PlayScene::changeGameSt(float)
         addFullAdPointsForStart();
         break;
     case GAME_ST_NEXT_MAP:
-        // The next map of a match is loaded by the match code.
+        loadNextMatchMap();
         break;
     case GAME_ST_MATCH_END:
         data.requestState(GAME_ST_MATCH_RESULT);
@@ -122,13 +124,16 @@ void PlayScene::showEffectLayer(int kind, int sub)
     switch (kind) {
     case 0:
         m_dimLayer->setVisible(true);
-        if (sub == 0) m_waitingLayer->setVisible(false);
+        if (sub == 0) {
+            unschedule(&PlayScene::hideOppWaitEffect);
+            m_waitingLayer->setVisible(false);
+        }
         break;
     case 1:
         showResultLayer();
         break;
     default:
-        // The match result layer is filled by the match code.
+        showMatchResultLayer(sub);
         break;
     }
 }
@@ -147,7 +152,7 @@ void PlayScene::initGame()
     data.oppRetry = false;
     data.oppGaveUp = false;
     data.myRetry = false;
-    // The match clocks and sides come from the match code; single play needs neither.
+    if (m_gamemode == 1) initMatchGame();
     data.sideValue = 0;
     data.stateChanged = true;
     if (m_gamemode == 0) {
@@ -185,6 +190,6 @@ void PlayScene::resetGame()
             m_tutorialActive = false;
         }
     }
-    // A match chooses the sides and restarts its handshake here (match code).
+    if (m_gamemode == 1) resetMatchGame();
     m_touchStart = m_touchCurrent = m_touchEnd = ve::Vec2();
 }

@@ -1,0 +1,210 @@
+// Watching a match's connection and every way it ends early: the ping exchange with its signal
+// icon and the dialog after four unanswered pings, giving up by going to the background (and
+// the opponent's give-up), the host's reports of a lost room, a departed opponent or an error,
+// the back key in the end states, and the scene destroyed in the middle of a match.
+#include <json/value.h>
+
+#include "app/AppManager.h"
+#include "engine/files/JsonText.h"
+#include "host/HostCalls.h"
+#include "multiplayer/MatchMessages.h"
+#include "play/PlayNodes.h"
+#include "play/PlayScene.h"
+#include "ui/PopLayer.h"
+#include "util/zvutils.h"
+
+using namespace play;
+using match::MatchCommand;
+
+namespace {
+
+std::string localized(const char* key)
+{
+    AppManager* app = playApp();
+    return app != nullptr ? app->getstringDataStr(key) : std::string();
+}
+
+std::string setDataKind(const std::string& data)
+{
+    Json::Value payload;
+    if (!ve::parseJsonObject(data, payload)) return std::string();
+    const Json::Value* kind = payload.find("setdatacom", "setdatacom" + 10);
+    return kind != nullptr && kind->isString() ? kind->asString() : std::string();
+}
+
+}  // namespace
+
+void PlayScene::showMatchDialog(const std::string& text, bool yesNo, void (PlayScene::*ok)(), void (PlayScene::*no)(),
+                                const char* name)
+{
+    PopLayer* dialog = PopLayer::create();
+    if (dialog == nullptr) return;
+    dialog->setName(name);
+    dialog->hide_Back_Btn();
+    dialog->setMessage(text);
+    const float width = dialog->getPopSize().width;
+    if (yesNo) {
+        dialog->addYesBtn("common/yes.png", width * 0.75f, 65.0f, this, popAction(ok));
+        dialog->addNoBtn("common/no.png", width * 0.25f, 65.0f, this, popAction(no));
+    } else {
+        dialog->addOkBtn("common/ok.png", width * 0.5f, 65.0f, this, popAction(ok));
+    }
+    if (ve::Node* panel = dialog->getBackground()) {
+        panel->setAnchorPoint({0.5f, 0.5f});
+        panel->setPosition(240.0f, 200.0f);
+    }
+    addLayer(dialog, true, 0);
+    playSound("POP_WARN");
+}
+
+// --- ping ---------------------------------------------------------------------------------------
+
+void PlayScene::pingTick(float) { sendPingMessage(); }
+
+void PlayScene::sendPingMessage()
+{
+    if (m_pingAcked || m_pingMissed < kPingMaxMissed) {
+        zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(MatchCommand::Ping)));
+        m_pingAcked = false;
+        m_pingMissed += 1;
+        AppManager* app = playApp();
+        m_pingSentMs = app != nullptr ? app->getClockMs() : 0;
+    } else {
+        m_pingAcked = true;
+        m_pingLevel = 0;
+        m_pingMissed = 0;
+        unschedule(&PlayScene::pingTick);
+        showMatchDialog(localized("pingerror"), true, &PlayScene::onPingErrorEndYesClicked,
+                        &PlayScene::onPingErrorEndNoClicked, "pingError");
+    }
+    if (m_pingIcon) m_pingIcon->setTileIndex(m_pingLevel);
+}
+
+void PlayScene::sendPingAckMessage()
+{
+    zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(MatchCommand::PingAck)));
+}
+
+void PlayScene::onPingErrorEndYesClicked() { schedule(&PlayScene::pingTick, kPingInterval); }
+
+void PlayScene::onPingErrorEndNoClicked()
+{
+    getTouchListener()->setEnabled(false);
+    replaceWithTitle(1.0f);
+}
+
+// --- giving up ----------------------------------------------------------------------------------
+
+void PlayScene::sendGiveup()
+{
+    zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(MatchCommand::GiveUp)));
+}
+
+void PlayScene::matchGivesUp()
+{
+    GameData& data = *m_gameData;
+    if (!data.running) return;
+    stopHintReplay();
+    data.ended = true;
+    data.myRetry = false;
+    data.oppRetry = false;
+    data.over = true;
+    data.won = false;
+    data.draw = false;
+    data.running = false;
+    data.requestState(GAME_ST_MATCH_END);
+    sendGiveup();
+}
+
+void PlayScene::setGiveup(bool flag)
+{
+    GameData& data = *m_gameData;
+    data.oppGaveUp = flag;
+    if (!flag) return;
+    if (data.ended) {
+        if (!m_leaving) replaceWithTitle(0.5f);
+        return;
+    }
+    stopHintReplay();
+    data.won = true;
+    data.draw = false;
+    data.running = false;
+    data.ended = true;
+    data.myRetry = false;
+    setOppRetry(false);
+    data.requestState(GAME_ST_MATCH_END);
+    data.over = true;
+}
+
+bool PlayScene::matchKeyReleased()
+{
+    const int state = m_gameData->state;
+    if (state != GAME_ST_MATCH_END && state != GAME_ST_MATCH_RESULT && state != GAME_ST_OVER) return false;
+    replaceWithTitle(0.5f);
+    return true;
+}
+
+void PlayScene::OnClick_Quit_End()
+{
+    sendLeaveMatch();
+    const int state = m_gameData->state;
+    if (state == GAME_ST_MATCH_END || state == GAME_ST_MATCH_RESULT || state == GAME_ST_OVER) return;
+    getTouchListener()->setEnabled(false);
+    replaceWithTitle(1.0f);
+}
+
+void PlayScene::matchSceneDestroyed()
+{
+    if (m_gameData->running) countMatchOutcome(2);
+    sendLeaveMatch();
+}
+
+// --- the host's reports -------------------------------------------------------------------------
+
+void PlayScene::onSetData(const std::string& data)
+{
+    AppManager* app = playApp();
+    if (app == nullptr || !app->m_playShown || m_gamemode != 1) return;
+    const std::string kind = setDataKind(data);
+    GameData& game = *m_gameData;
+    if (kind == "disconroom") {
+        stopHintReplay();
+        if (!game.running || m_myOut || m_oppOut) {
+            toast(localized("roomdisconnected"));
+        } else {
+            showMatchDialog(localized("roomdisconnected"), false, &PlayScene::OnClick_Quit_End, nullptr,
+                            "roomLost");
+        }
+    } else if (kind == "oppout") {
+        m_oppOut = true;
+        stopHintReplay();
+        showMatchDialog(localized("oppout"), false, &PlayScene::OnClick_Quit_End, nullptr, "oppGone");
+        if (game.running) {
+            showEffectLayer(2, 0);
+            countMatchOutcome(0);
+            sendLeaderBoardScore();
+            sendMultiAchievement();
+            playSound("WIN");
+            game.running = false;
+            game.ended = true;
+        }
+    } else if (kind == "myoutend") {
+        m_myOut = true;
+    }
+}
+
+void PlayScene::onError(const std::string& message)
+{
+    AppManager* app = playApp();
+    if (app == nullptr || !app->m_playShown || m_gamemode != 1) return;
+    showMatchDialog(localized("playgameerror") + "|[" + message + "]", false, &PlayScene::onErrorEndClicked,
+                    nullptr, "matchError");
+}
+
+void PlayScene::onErrorEndClicked()
+{
+    const int state = m_gameData->state;
+    if (state == GAME_ST_MATCH_END || state == GAME_ST_MATCH_RESULT || state == GAME_ST_OVER) return;
+    getTouchListener()->setEnabled(false);
+    replaceWithTitle(1.0f);
+}
