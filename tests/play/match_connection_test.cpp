@@ -1,0 +1,168 @@
+// Watching a match's connection and the early ends: pings and the signal icon, the dialog
+// after four unanswered pings, give-ups both ways, the host's room reports and errors, and a
+// scene destroyed mid-match.
+#include <gtest/gtest.h>
+
+#include "MatchFixture.h"
+
+using match::MatchCommand;
+
+namespace {
+
+class MatchConnection : public MatchFixture, public ::testing::Test {
+protected:
+    PopLayer* dialog(const std::string& name) { return kit().findByName<PopLayer>(name); }
+    void ackPing() { deliverJson(match::commandMessage(MatchCommand::PingAck)); }
+};
+
+}  // namespace
+
+TEST_F(MatchConnection, RoundTripSetsTheSignalLevel)
+{
+    PlayScene* play = startAsGuest();
+    const struct {
+        float wait;
+        int level;
+    } cases[] = {{0.8f, 3}, {0.4f, 4}, {2.0f, 2}, {4.5f, 1}};
+    for (const auto& c : cases) {
+        const size_t pings = matchHost().sentOf(MatchCommand::Ping).size();
+        // Run up to the next ping, then answer after the given time.
+        while (matchHost().sentOf(MatchCommand::Ping).size() == pings) kit().stepFrames(1);
+        kit().stepSeconds(c.wait);
+        ackPing();
+        EXPECT_EQ(play->pingLevel(), c.level) << c.wait;
+        EXPECT_EQ(play->pingIcon()->getTileIndex(), c.level);
+    }
+    deliverJson(match::commandMessage(MatchCommand::Ping));
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::PingAck).size(), 1u) << "a ping is answered";
+}
+
+TEST_F(MatchConnection, FourUnansweredPingsRaiseTheDialogAndYesKeepsWaiting)
+{
+    PlayScene* play = enter(false);
+    kit().stepSeconds(20.1f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 4u);
+    EXPECT_EQ(dialog("pingError"), nullptr);
+    kit().stepSeconds(5.0f);
+    ASSERT_NE(dialog("pingError"), nullptr);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 4u) << "no fifth ping";
+    EXPECT_EQ(play->pingIcon()->getTileIndex(), 0);
+    EXPECT_EQ(effectsPlayed("pop_warn.wav"), 1);
+    kit().stepSeconds(10.0f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 4u) << "the check waits for the player";
+
+    kit().tapNode(dialogButton(dialog("pingError"), PopLayer::kYesZ));
+    kit().stepSeconds(5.1f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 5u);
+    EXPECT_FALSE(play->isLeaving());
+}
+
+TEST_F(MatchConnection, NoOnThePingDialogLeavesTheMatch)
+{
+    PlayScene* play = enter(false);
+    kit().stepSeconds(25.1f);
+    ASSERT_NE(dialog("pingError"), nullptr);
+    kit().tapNode(dialogButton(dialog("pingError"), PopLayer::kNoZ));
+    EXPECT_TRUE(play->isLeaving());
+}
+
+TEST_F(MatchConnection, BackgroundingARunningMatchGivesItUpAsALoss)
+{
+    PlayScene* play = startAsGuest();
+    play->onPause();
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::GiveUp).size(), 1u);
+    EXPECT_EQ(play->gameData().state, GAME_ST_MATCH_END);
+    kit().stepSeconds(0.7f);
+    EXPECT_EQ(save().getLose(), 1);
+    play->onPause();
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::GiveUp).size(), 1u) << "nothing once the match stopped";
+}
+
+TEST_F(MatchConnection, OpponentsGiveUpIsAWinAndAfterTheEndLeaves)
+{
+    PlayScene* play = startAsGuest();
+    deliverJson(match::commandMessage(MatchCommand::GiveUp));
+    EXPECT_TRUE(play->gameData().won);
+    EXPECT_TRUE(play->gameData().oppGaveUp);
+    kit().stepSeconds(0.7f);
+    EXPECT_EQ(save().getWin(), 1);
+    EXPECT_FALSE(play->isLeaving());
+    deliverJson(match::commandMessage(MatchCommand::GiveUp));
+    EXPECT_TRUE(play->isLeaving()) << "a give-up after the end goes back to the title";
+    EXPECT_EQ(save().getWin(), 1);
+}
+
+TEST_F(MatchConnection, OpponentGoneMidMatchWinsOnceAndTheClockChangesNothing)
+{
+    PlayScene* play = startAsGuest();
+    report("oppout");
+    ASSERT_NE(dialog("oppGone"), nullptr);
+    EXPECT_TRUE(play->matchResultLayer()->isVisible());
+    EXPECT_FALSE(kit().findByName("matchRetry")->isVisible()) << "no rematch with a departed opponent";
+    EXPECT_EQ(save().getWin(), 1);
+    stepAnswering(85.0f);
+    deliverJson(match::endMessage(3));
+    EXPECT_EQ(save().getWin(), 1);
+    EXPECT_EQ(save().getLose() + save().getDraw(), 0);
+
+    kit().tapNode(dialogButton(dialog("oppGone"), PopLayer::kOkZ));
+    EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
+    EXPECT_TRUE(play->isLeaving()) << "the match was still on the board: ok leaves it";
+}
+
+TEST_F(MatchConnection, RoomLostWhileRunningShowsADialogWhoseOkLeaves)
+{
+    PlayScene* play = startAsGuest();
+    report("disconroom");
+    ASSERT_NE(dialog("roomLost"), nullptr);
+    kit().tapNode(dialogButton(dialog("roomLost"), PopLayer::kOkZ));
+    EXPECT_TRUE(play->isLeaving());
+    EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
+}
+
+TEST_F(MatchConnection, RoomLostAfterTheEndIsOnlyANotice)
+{
+    startAsGuest();
+    deliverJson(match::endMessage(3));
+    kit().stepSeconds(0.7f);
+    report("myoutend");
+    report("disconroom");
+    EXPECT_EQ(dialog("roomLost"), nullptr);
+    EXPECT_EQ(matchHost().toasts.size(), 1u);
+}
+
+TEST_F(MatchConnection, HostErrorShowsItsTextAndLeavesOnlyWhileUndecided)
+{
+    PlayScene* play = startAsGuest();
+    Json::Value event(Json::objectValue);
+    event["command"] = "onerror";
+    event["ret_code"] = "1";
+    event["ret_msg"] = "room closed";
+    app().ZvPlayGameMessageEnd(match::styledText(event));
+    PopLayer* error = dialog("matchError");
+    ASSERT_NE(error, nullptr);
+    EXPECT_NE(error->getMessageLabel()->getString().find("[room closed]"), std::string::npos);
+    kit().tapNode(dialogButton(error, PopLayer::kOkZ));
+    EXPECT_TRUE(play->isLeaving());
+}
+
+TEST_F(MatchConnection, SceneDestroyedMidMatchCountsALossAndLeaves)
+{
+    startAsGuest();
+    kit().runScene(ve::Scene::create());
+    kit().stepFrames(2);
+    EXPECT_EQ(save().getLose(), 1);
+    EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
+}
+
+TEST_F(MatchConnection, PauseLimitLeavesTheMatch)
+{
+    PlayScene* play = startAsGuest();
+    ASSERT_TRUE(tapNamed("pause"));
+    kit().stepSeconds(19.0f);
+    EXPECT_FALSE(play->isLeaving());
+    kit().stepSeconds(1.1f);
+    EXPECT_TRUE(play->isLeaving());
+    EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
+    ASSERT_FALSE(matchHost().toasts.empty());
+}
