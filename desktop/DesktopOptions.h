@@ -14,6 +14,8 @@ struct DesktopOptions {
     std::string playerName;   // the signed-in player's name; empty = the login name
     bool openLinks = false;   // open web and store links with xdg-open
     std::string moreCatalogUrl;  // the more-games catalogue address; empty = none
+    std::string serviceAddress;  // the game service ADDR:PORT; empty = 127.0.0.1:7401, run here if absent
+    bool noPractice = false;     // never be seated with the service's practice player
     bool headless = false;    // offscreen with a fixed 1/60 s frame step
     long frames = 0;          // exit after this many frames; 0 = no limit
     std::string screenshot;   // PNG of the last frame, written at exit; empty = none

@@ -5,6 +5,7 @@
 #include "app/AppDelegate.h"
 #include "engine/base/DiagnosticLog.h"
 #include "host/desktop/DesktopHost.h"
+#include "host/desktop/DesktopServiceConfig.h"
 
 namespace {
 
@@ -20,6 +21,14 @@ public:
         config.playerName = options.playerName;
         config.openLinks = options.openLinks;
         config.moreCatalogUrl = options.moreCatalogUrl;
+        DesktopServiceConfig service;
+        service.address = options.serviceAddress.empty() ? "127.0.0.1:7401" : options.serviceAddress;
+        service.startIfAbsent = options.serviceAddress.empty();
+        service.dataDir = options.dataDir.empty() ? std::string() : options.dataDir + "/service";
+        service.assetsDir = options.assetsDir;
+        service.practice = !options.noPractice;
+        service.verbose = options.verbose;
+        setDesktopServiceConfig(service);
         installDesktopHost(config);
         ve::setDiagnosticLogging(options.verbose);
         m_game = std::make_unique<AppDelegate>();

@@ -19,6 +19,19 @@ bool isCode(const std::string& value)
     return true;
 }
 
+// ADDR:PORT with a port of 1..65535 ("[v6]:PORT" for IPv6).
+bool isServiceAddress(const std::string& value)
+{
+    const std::size_t colon = value.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= value.size()) {
+        return false;
+    }
+    unsigned port = 0;
+    const char* end = value.data() + value.size();
+    auto [next, error] = std::from_chars(value.data() + colon + 1, end, port);
+    return error == std::errc() && next == end && port >= 1 && port <= 65535;
+}
+
 bool parseFrameCount(const std::string& value, long& frames)
 {
     long parsed = 0;
@@ -102,6 +115,16 @@ const OptionRule kOptions[] = {
      [](DesktopOptions& o, const std::string& v) {
          o.moreCatalogUrl = v;
          return requireValue(v, "an address");
+     }},
+    {"--service", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.serviceAddress = v;
+         return isServiceAddress(v) ? std::string() : std::string("needs ADDR:PORT, e.g. 127.0.0.1:7401");
+     }},
+    {"--no-practice", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.noPractice = true;
+         return std::string();
      }},
     {"--showcase", false,
      [](DesktopOptions& o, const std::string&) {
@@ -196,6 +219,9 @@ const char* desktopUsage()
            "  --player-name NAME the signed-in player's name (default: the login name)\n"
            "  --open-links       open web and store links with xdg-open\n"
            "  --more-catalog URL the more-games catalogue address the host hands the game\n"
+           "  --service ADDR:PORT the game service to use (default 127.0.0.1:7401, started\n"
+           "                     inside the program when nothing answers there)\n"
+           "  --no-practice      never be matched with the service's practice player\n"
            "  --headless         run offscreen with a fixed 1/60 s frame step\n"
            "  --frames N         exit after N frames\n"
            "  --screenshot FILE  save the last frame as PNG at exit\n"

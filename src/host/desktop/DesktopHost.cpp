@@ -10,6 +10,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -29,6 +33,7 @@
 #include "host/desktop/DesktopLinkToast.h"
 #include "host/desktop/DesktopLocale.h"
 #include "host/desktop/DesktopToast.h"
+#include "host/desktop/DesktopServiceConfig.h"
 
 extern char** environ;
 
@@ -96,11 +101,64 @@ void spawnXdgOpen(const std::string& address) {
   }).detach();
 }
 
+// A secret is 64 hex digits; anything else in the file is replaced.
+bool isSecretText(const std::string& text) {
+  if (text.size() != 64) return false;
+  for (const char c : text) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+std::string randomSecret() {
+  std::random_device source;
+  static const char kHex[] = "0123456789abcdef";
+  std::string text;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned value = source();
+    for (int k = 0; k < 8; ++k) text += kHex[(value >> (4 * k)) & 0x0f];
+  }
+  return text;
+}
+
+// Writes the file readable by its owner only.
+bool writePrivateFile(const std::string& path, const std::string& text) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  ::fchmod(fd, 0600);
+  size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) break;
+    written += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  return written == text.size();
+}
+
+void showOverlayLabel(const std::string& text) {
+  ve::Director* director = ve::Director::getInstanceIfCreated();
+  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (scene == nullptr) return;
+  if (ve::Node* old = scene->getChildByName(DesktopHost::kOverlayName)) old->removeFromParent();
+  ve::Label* label = ve::Label::createWithSystemFont(text, "", 20.0f);
+  if (label == nullptr) return;
+  const ve::Size visible = director->getVisibleSize();
+  const ve::Vec2 origin = director->getVisibleOrigin();
+  label->setName(DesktopHost::kOverlayName);
+  label->setPosition(origin.x + visible.width / 2, origin.y + visible.height * 0.55f);
+  label->runAction(
+      ve::Sequence::create(ve::DelayTime::create(DesktopHost::kOverlaySeconds), ve::RemoveSelf::create()));
+  scene->addChild(label, DesktopHost::kToastZOrder);
+}
+
 void postEvent(const Json::Value& event) {
   const std::string text = writeCompact(event);
   ve::EngineThreadQueue::instance().post([text] { NativeZvPlayGameMessageEnd(text); });
 }
 }  // namespace
+
+DesktopHost::~DesktopHost() { m_service.reset(); }
 
 std::optional<HostValue> DesktopHost::callStatic(const HostMethod& method,
                                                  const std::vector<HostValue>& arguments) {
@@ -154,6 +212,11 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
     return writeCompact(reply);
   }
   reply["ret_code"] = "0";
+  if (!desktopServiceConfig().address.empty()) {
+    connectService();
+    m_service->request(request);
+    return writeCompact(reply);
+  }
   const std::string command = request["command"].asString();
   if (command == "googlelogin") {
     Json::Value login(Json::objectValue);
@@ -247,6 +310,81 @@ std::string DesktopHost::deviceUuid() {
     files.writeStringToFile(m_deviceUuid + "\n", path);
   }
   return m_deviceUuid;
+}
+
+void DesktopHost::connectService() {
+  const DesktopServiceConfig& config = desktopServiceConfig();
+  if (m_service || config.address.empty()) return;
+  ServiceConnection::Identity identity;
+  identity.device = deviceUuid();
+  identity.secret = serviceSecret();
+  identity.name = desktopHostConfig().playerName.empty() ? loginName() : desktopHostConfig().playerName;
+  m_service = std::make_unique<ServiceConnection>(
+      config, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
+      [this](const std::string& command, const std::string& text) { showServiceList(command, text); });
+  m_service->start();
+}
+
+std::string DesktopHost::serviceSecret() {
+  ve::FileUtils& files = ve::FileUtils::getInstance();
+  const std::string path = files.getWritablePath() + kServiceSecretFile;
+  std::string stored = files.getStringFromFile(path);
+  while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
+  if (isSecretText(stored)) return stored;
+  const std::string secret = randomSecret();
+  writePrivateFile(path, secret + "\n");
+  return secret;
+}
+
+std::string DesktopHost::formatServiceList(const std::string& command, const std::string& listText) {
+  Json::Value list;
+  const bool parsed = ve::parseJsonObject(listText, list);
+  std::string text;
+  if (command == "googleleaderboard") {
+    text.append("Leaderboard: match wins");
+    const Json::Value& rows = list["leaderboard"];
+    if (!parsed || !rows.isArray() || rows.empty()) return text.append("\n(no scores yet)");
+    for (Json::ArrayIndex i = 0; i < rows.size() && i < 10; ++i) {
+      const Json::Value& row = rows[i];
+      if (!row.isObject()) continue;
+      text.append("\n").append(std::to_string(i + 1)).append(". ");
+      text.append(row["name"].isString() ? row["name"].asString() : std::string("?")).append("  ");
+      text.append(row["score"].isIntegral() ? std::to_string(row["score"].asLargestInt()) : std::string("0"));
+    }
+    return text;
+  }
+  text.append("Achievements unlocked");
+  const Json::Value& rows = list["achievements"];
+  if (!parsed || !rows.isArray() || rows.empty()) return text.append("\n(none yet)");
+  for (Json::ArrayIndex i = 0; i < rows.size() && i < 32; ++i) {
+    if (rows[i].isObject() && rows[i]["key"].isString()) text.append("\n").append(rows[i]["key"].asString());
+  }
+  return text;
+}
+
+void DesktopHost::showServiceList(const std::string& command, const std::string& listText) {
+  const std::string text = formatServiceList(command, listText);
+  {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_overlayText = text;
+  }
+  m_overlayShown.notify_all();
+  ve::EngineThreadQueue::instance().post([text] { showOverlayLabel(text); });
+}
+
+std::string DesktopHost::overlayText() const {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  return m_overlayText;
+}
+
+bool DesktopHost::waitForOverlay(double seconds) {
+  std::unique_lock<std::mutex> lock(m_mutex);
+  return m_overlayShown.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return !m_overlayText.empty(); });
+}
+
+void DesktopHost::clearOverlay() {
+  std::lock_guard<std::mutex> lock(m_mutex);
+  m_overlayText.clear();
 }
 
 std::vector<HostCallRecord> DesktopHost::calls() const {

@@ -3,16 +3,20 @@
 // under verbose), keeps a random device id in the writable directory, takes the language and
 // country from its configuration or the locale, and plays a minimal local game service: a
 // sign-in request is answered with a successful "googlelogin" event and the local player's
-// identity.
+// identity. With a game service configured (DesktopServiceConfig) the game-service requests go
+// to that service instead, and its leaderboard and achievement lists show over the scene.
 #pragma once
 
+#include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "host/Host.h"
 #include "host/desktop/DesktopHostConfig.h"
+#include "host/desktop/ServiceConnection.h"
 
 struct HostCallRecord {
   std::string function;              // the native wrapper, e.g. "goMarketApp" or "gomyapp"
@@ -26,6 +30,11 @@ class DesktopHost : public Host {
   static constexpr float kToastSeconds = 2.0f;
   static constexpr int kToastZOrder = 0x7fffffff;
   static constexpr const char* kToastName = "desktop_host_toast";
+  static constexpr const char* kServiceSecretFile = "service_secret";
+  static constexpr const char* kOverlayName = "desktop_host_overlay";
+  static constexpr float kOverlaySeconds = 5.0f;
+
+  ~DesktopHost() override;
 
   std::optional<HostValue> callStatic(const HostMethod& method,
                                       const std::vector<HostValue>& arguments) override;
@@ -38,6 +47,19 @@ class DesktopHost : public Host {
   // Replaces how links are opened (tests); the default spawns xdg-open.
   void setLinkOpener(std::function<void(const std::string&)> opener);
 
+  // Connects to the configured game service (done at the first game-service request, so a run
+  // that never goes online opens no connection); no-op without one.
+  void connectService();
+  // The connection, null without a configured service.
+  ServiceConnection* serviceConnection() { return m_service.get(); }
+  // The text of the last service list shown over the scene; waitForOverlay waits (up to the
+  // given seconds) until one has been shown since clearOverlay.
+  std::string overlayText() const;
+  bool waitForOverlay(double seconds);
+  void clearOverlay();
+  // The list texts shown for the service's "googleleaderboard" and "googleachivement" events.
+  static std::string formatServiceList(const std::string& command, const std::string& listText);
+
   // The address a link call opens; empty when the call is not a link.
   static std::string linkAddress(const HostMethod& method, const std::vector<HostValue>& arguments);
   // True for an address xdg-open may be given: http or https, no white space or control bytes.
@@ -49,11 +71,17 @@ class DesktopHost : public Host {
   void showToast(const std::string& text);
   void openLink(const std::string& address);
   std::string deviceUuid();
+  std::string serviceSecret();
+  void showServiceList(const std::string& command, const std::string& listText);
 
   mutable std::mutex m_mutex;
   std::vector<HostCallRecord> m_calls;
   std::function<void(const std::string&)> m_linkOpener;
   std::string m_deviceUuid;
+  std::string m_overlayText;
+  std::condition_variable m_overlayShown;
+  // Last, so that its thread ends before the rest of the host goes.
+  std::unique_ptr<ServiceConnection> m_service;
 };
 
 // The device language and country from a locale name such as "ko_KR.UTF-8" ("ko_KR" and

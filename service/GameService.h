@@ -1,0 +1,39 @@
+// GameService: the development game service. It listens on one TCP address, signs devices in,
+// pairs waiting players into rooms of two (or seats the practice player), carries invitations,
+// relays the members' messages to each other in order and keeps records in its store. All of
+// its work runs on one thread of its own, started by start() and ended by stop().
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "ServiceConfig.h"
+
+namespace vs {
+
+class ServiceCore;
+
+class GameService {
+ public:
+  explicit GameService(ServiceConfig config);
+  ~GameService();
+  GameService(const GameService&) = delete;
+  GameService& operator=(const GameService&) = delete;
+
+  // Opens the store and binds the address; false with a reason when either fails. On success
+  // the service runs on its own thread until stop().
+  bool start(std::string& error);
+  void stop();
+  bool running() const;
+  // The bound port (the system's choice when the configuration asked for 0).
+  unsigned short port() const;
+  // How many requests with this command the service has handled (tests; any thread).
+  std::size_t handledCount(const std::string& command) const;
+
+ private:
+  ServiceConfig m_config;
+  std::unique_ptr<ServiceCore> m_core;
+};
+
+}  // namespace vs

@@ -1,0 +1,113 @@
+// The service program's command line.
+#include "ServiceConfig.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include <asio/ip/address.hpp>
+
+namespace vs {
+namespace {
+
+bool parseSeconds(const std::string& text, double low, double high, double& out) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !(value >= low && value <= high)) return false;
+  out = value;
+  return true;
+}
+
+}  // namespace
+
+bool splitListenAddress(const std::string& text, std::string& address, unsigned short& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  std::string host = text.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  unsigned value = 0;
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
+  const auto [next, error] = std::from_chars(first, last, value);
+  if (error != std::errc() || next != last || value > 65535) return false;
+  asio::error_code code;
+  asio::ip::make_address(host, code);
+  if (code) return false;
+  address = host;
+  port = static_cast<unsigned short>(value);
+  return true;
+}
+
+const char* serviceUsage() {
+  return "usage: velmstone-service [options]\n"
+         "  --listen ADDR:PORT     address to listen on (default 127.0.0.1:7401)\n"
+         "  --data DIR             folder of the record file service.sqlite (default: in memory)\n"
+         "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
+         "  --verbose              log every request\n"
+         "  --faults               honour the test requests that drop, delay or cut messages\n"
+         "  --no-practice          never seat the practice player\n"
+         "  --practice-wait S      seconds alone in the queue before the practice player comes (10)\n"
+         "  --practice-pace MIN:MAX  seconds between its moves (1.5:3)\n"
+         "  --idle S               cut connections silent for S seconds (90)\n"
+         "  --help                 this text\n";
+}
+
+ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
+  ServiceOptionsResult result;
+  ServiceConfig& config = result.config;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& name = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        result.error = name + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string text;
+    if (name == "--help" || name == "-h") {
+      result.help = true;
+    } else if (name == "--verbose") {
+      config.verbose = true;
+    } else if (name == "--faults") {
+      config.faults = true;
+    } else if (name == "--no-practice") {
+      config.practice = false;
+    } else if (name == "--listen") {
+      if (!value(text)) return result;
+      if (!splitListenAddress(text, config.listenAddress, config.port)) {
+        result.error = "--listen needs ADDR:PORT, e.g. 127.0.0.1:7401";
+        return result;
+      }
+    } else if (name == "--data") {
+      if (!value(config.dataDir)) return result;
+      if (config.dataDir.empty()) result.error = "--data needs a folder";
+    } else if (name == "--assets") {
+      if (!value(config.assetsDir)) return result;
+    } else if (name == "--practice-wait") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 0, 3600, config.practiceWaitSeconds)) result.error = "--practice-wait needs seconds";
+    } else if (name == "--practice-pace") {
+      if (!value(text)) return result;
+      const std::size_t colon = text.find(':');
+      double low = 0, high = 0;
+      if (colon == std::string::npos || !parseSeconds(text.substr(0, colon), 0, 60, low) ||
+          !parseSeconds(text.substr(colon + 1), low, 60, high)) {
+        result.error = "--practice-pace needs MIN:MAX seconds";
+      } else {
+        config.practiceMinMoveSeconds = low;
+        config.practiceMaxMoveSeconds = high;
+      }
+    } else if (name == "--idle") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 1, 86400, config.idleSeconds)) result.error = "--idle needs seconds";
+    } else {
+      result.error = "unknown option " + name;
+    }
+    if (!result.error.empty()) return result;
+  }
+  return result;
+}
+
+}  // namespace vs

@@ -1,0 +1,50 @@
+// What a game service runs with: where it listens, where it keeps its records, its limits and
+// the practice player's pace. The program fills it from its command line; the desktop host and
+// the tests fill it directly.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ServiceProtocol.h"
+
+namespace vs {
+
+enum class LogLevel { Info, Warning };
+
+struct ServiceConfig {
+  std::string listenAddress = kDefaultListenAddress;
+  unsigned short port = kDefaultPort;  // 0: the system picks one (see GameService::port)
+  std::string dataDir = {};            // empty: records are kept in memory only
+  bool verbose = false;                // log every request, not only refusals and cuts
+  bool faults = false;                 // honour the "fault" requests
+  // The practice player: seated after this long alone in the auto-match queue, one move
+  // every minMoveSeconds..maxMoveSeconds. It reads the stage files below assetsDir.
+  bool practice = true;
+  double practiceWaitSeconds = 10.0;
+  double practiceMinMoveSeconds = 1.5;
+  double practiceMaxMoveSeconds = 3.0;
+  std::string assetsDir = {};
+  // Limits for each connection.
+  double idleSeconds = 90.0;        // no line for this long cuts the connection
+  double ratePerSecond = 60.0;      // lines per second allowed on average
+  double rateBurst = 240.0;         // lines allowed at once
+  std::size_t maxConnections = 4096;
+  // Where log lines go; unset: nowhere.
+  std::function<void(LogLevel, const std::string&)> log = {};
+};
+
+struct ServiceOptionsResult {
+  ServiceConfig config;
+  bool help = false;
+  std::string error;  // empty when the command line was good
+};
+
+// Parses the program's arguments (without the program name).
+ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args);
+const char* serviceUsage();
+// "ADDR:PORT" into its parts; false when it is not an IPv4 or IPv6 ("[..]:port") address.
+bool splitListenAddress(const std::string& text, std::string& address, unsigned short& port);
+
+}  // namespace vs

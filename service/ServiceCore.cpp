@@ -1,0 +1,714 @@
+// The service's rules: sign-in, matching, invitations, relaying, leaving, records, faults.
+#include "ServiceCore.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "PracticePlayer.h"
+#include "ServiceSession.h"
+#include "engine/files/JsonText.h"
+
+namespace vs {
+namespace {
+
+bool plainId(const std::string& text, std::size_t low, std::size_t high) {
+  if (text.size() < low || text.size() > high) return false;
+  for (const char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// Drops control bytes and cuts at kMaxNameBytes on a character boundary.
+std::string cleanName(const std::string& text) {
+  std::string name;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) continue;
+    name += c;
+  }
+  if (name.size() > kMaxNameBytes) {
+    std::size_t cut = kMaxNameBytes;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
+    name.resize(cut);
+  }
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+  return name;
+}
+
+// A command for log lines and replies: printable, short.
+std::string shownCommand(const std::string& command) {
+  std::string text;
+  for (const char c : command.substr(0, 40)) text += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return text;
+}
+
+bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64_t& out) {
+  if (!value.isInt64()) return false;
+  if (value.isDouble() && value.asDouble() != static_cast<double>(value.asInt64())) return false;
+  const int64_t number = value.asInt64();
+  if (number < low || number > high) return false;
+  out = number;
+  return true;
+}
+
+constexpr int64_t kMaxCount = 1000000000;
+
+}  // namespace
+
+ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  m_writer.reset(builder.newStreamWriter());
+}
+
+ServiceCore::~ServiceCore() { stop(); }
+
+std::string ServiceCore::write(const Json::Value& value) {
+  std::ostringstream stream;
+  m_writer->write(value, &stream);
+  return stream.str();
+}
+
+void ServiceCore::log(LogLevel level, const std::string& text) const {
+  if (!m_config.log) return;
+  if (level == LogLevel::Info && !m_config.verbose) return;
+  m_config.log(level, text);
+}
+
+Json::Value ServiceCore::event(const char* command, const char* code, const std::string& message) {
+  Json::Value value(Json::objectValue);
+  value["command"] = command;
+  value["ret_code"] = code;
+  value["ret_msg"] = message;
+  return value;
+}
+
+bool ServiceCore::start(std::string& error) {
+  if (!m_store.open(m_config.dataDir, error)) return false;
+  asio::error_code code;
+  const asio::ip::address address = asio::ip::make_address(m_config.listenAddress, code);
+  if (code) {
+    error = "not an address: " + m_config.listenAddress;
+    return false;
+  }
+  const asio::ip::tcp::endpoint endpoint(address, m_config.port);
+  m_acceptor.open(endpoint.protocol(), code);
+  if (!code) m_acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), code);
+  if (!code) m_acceptor.bind(endpoint, code);
+  if (!code) m_acceptor.listen(asio::socket_base::max_listen_connections, code);
+  if (code) {
+    error = "cannot listen on " + m_config.listenAddress + ":" + std::to_string(m_config.port) + ": " + code.message();
+    asio::error_code ignored;
+    m_acceptor.close(ignored);
+    return false;
+  }
+  m_port = m_acceptor.local_endpoint(code).port();
+  accept();
+  m_running = true;
+  m_thread = std::thread([this] { m_io.run(); });
+  log(LogLevel::Info, "listening on " + m_config.listenAddress + ":" + std::to_string(m_port));
+  return true;
+}
+
+void ServiceCore::stop() {
+  if (!m_thread.joinable()) return;
+  asio::post(m_io, [this] {
+    // Going down is not leaving: members see their connection end, not the opponent go.
+    m_stopping = true;
+    asio::error_code ignored;
+    m_acceptor.close(ignored);
+    const auto sessions = m_sessions;
+    for (const auto& session : sessions) session->close(std::string());
+    for (const auto& practice : m_practice) practice->stop();
+    m_practice.clear();
+    m_io.stop();
+  });
+  m_thread.join();
+  m_running = false;
+  m_sessions.clear();
+  m_waiting.clear();
+  m_invitations.clear();
+}
+
+void ServiceCore::accept() {
+  m_acceptor.async_accept([this](const asio::error_code& code, asio::ip::tcp::socket socket) {
+    if (code == asio::error::operation_aborted || !m_acceptor.is_open()) return;
+    if (!code) {
+      if (m_sessions.size() >= m_config.maxConnections) {
+        log(LogLevel::Warning, "refused a connection: too many connections");
+        asio::error_code ignored;
+        socket.close(ignored);
+      } else {
+        auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++);
+        m_sessions.insert(session);
+        log(LogLevel::Info, "connected " + session->label());
+        session->start();
+      }
+    }
+    accept();
+  });
+}
+
+void ServiceCore::countRequest(const std::string& command) {
+  std::lock_guard<std::mutex> lock(m_countMutex);
+  ++m_counts[command];
+}
+
+std::size_t ServiceCore::handledCount(const std::string& command) const {
+  std::lock_guard<std::mutex> lock(m_countMutex);
+  const auto found = m_counts.find(command);
+  return found == m_counts.end() ? 0 : found->second;
+}
+
+Json::Value ServiceCore::setData(const Json::Value& payload) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  return event("onsetdata", "0", Json::writeString(builder, payload));
+}
+
+void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json::Value& request) {
+  const std::string command = request["command"].asString();
+  log(LogLevel::Info, session->label() + " " + shownCommand(command));
+  if (command == "fault") {
+    countRequest(command);
+    fault(session, request);
+    return;
+  }
+  if (command == "hello") {
+    countRequest(command);
+    hello(session, request);
+    return;
+  }
+  if (!session->helloDone) {
+    session->deliver(event("onerror", "1", "The first request must be the hello."));
+    session->close("no hello");
+    return;
+  }
+  if (command == "keepalive") return;
+  if (command == "googlelogin") {
+    countRequest(command);
+    signIn(*session);
+    return;
+  }
+  if (command == "googlelogout") {
+    countRequest(command);
+    signOut(*session);
+    return;
+  }
+  static const std::set<std::string> kKnown = {
+      "startmatch", "googleinvite", "googleinviteview", "gcminviteedok", "googleinviteedok",
+      "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage",
+      "changeleaderboard_multiwin", "unlockachivement", "changejavadata"};
+  if (kKnown.count(command) == 0) {
+    session->deliver(event("onerror", "1", "Unknown request \"" + shownCommand(command) + "\"."));
+    return;
+  }
+  countRequest(command);
+  if (command == "leavematch") {
+    leave(*session, true);
+    return;
+  }
+  if (!session->signedIn) {
+    session->deliver(event("onerror", "1", "Sign in to the game service first."));
+    return;
+  }
+  if (command == "startmatch") {
+    const Json::Value& practice = request["practice"];
+    startMatch(session, !(practice.isBool() && !practice.asBool()));
+  } else if (command == "googleinvite") {
+    invite(session);
+  } else if (command == "googleinviteview" || command == "gcminviteedok" || command == "googleinviteedok") {
+    acceptInvitation(session, command);
+  } else if (command == "gamestart") {
+    if (session->room) {
+      session->room->started = true;
+      Json::Value payload(Json::objectValue);
+      payload["setdatacom"] = "gamestart";
+      session->deliver(setData(payload));
+    } else {
+      session->deliver(event("onerror", "1", "There is no match to start."));
+    }
+  } else if (command == "sendmessage") {
+    const Json::Value& payload = request["ret_msg"];
+    if (!payload.isString()) {
+      session->deliver(event("onerror", "1", "\"sendmessage\" needs a text \"ret_msg\"."));
+    } else if (!session->room) {
+      session->deliver(event("onerror", "1", "There is no other player to send to."));
+    } else {
+      relay(*session, payload.asString());
+    }
+  } else if (command == "googleleaderboard") {
+    sendLeaderboard(*session);
+  } else if (command == "googleachivement") {
+    sendAchievements(*session);
+  } else {
+    records(*session, command, request);
+  }
+}
+
+void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Value& request) {
+  const Json::Value& device = request["device"];
+  const Json::Value& secret = request["secret"];
+  const Json::Value& name = request["name"];
+  if (session->helloDone) {
+    session->deliver(event("onerror", "1", "The hello was already given."));
+    return;
+  }
+  auto refuse = [&](const std::string& text, const std::string& reason) {
+    Json::Value answer = event("hello", "1", text);
+    session->deliver(answer);
+    session->close(reason);
+  };
+  if (!device.isString() || !plainId(device.asString(), 1, kMaxDeviceIdBytes)) {
+    refuse("The hello needs a \"device\" of 1 to 64 letters, digits, '-' or '_'.", "bad hello");
+    return;
+  }
+  if (!secret.isString() || !plainId(secret.asString(), kMinSecretBytes, kMaxSecretBytes)) {
+    refuse("The hello needs a \"secret\" of 32 to 128 letters, digits, '-' or '_'.", "bad hello");
+    return;
+  }
+  std::string shown = name.isString() ? cleanName(name.asString()) : std::string();
+  if (shown.empty()) shown = "Player";
+  PlayerRecord record;
+  switch (m_store.signInDevice(device.asString(), secret.asString(), shown, record)) {
+    case ServiceStore::DeviceResult::Refused:
+      refuse("This device is registered with another secret.", "wrong secret for a known device");
+      return;
+    case ServiceStore::DeviceResult::Failed:
+      refuse("The service cannot keep records right now.", "store failed at hello");
+      return;
+    case ServiceStore::DeviceResult::Registered:
+      log(LogLevel::Info, "registered a new device for player " + record.playerId);
+      break;
+    case ServiceStore::DeviceResult::Known:
+      break;
+  }
+  // One live connection per device: the newer replaces the older.
+  for (const auto& other : std::vector<std::shared_ptr<Session>>(m_sessions.begin(), m_sessions.end())) {
+    if (other != session && other->helloDone && other->device == device.asString()) {
+      other->deliver(event("onerror", "1", "This device connected again; this connection ends."));
+      other->close("replaced by a newer connection of the same device");
+    }
+  }
+  session->device = device.asString();
+  session->name = shown;
+  session->playerId = record.playerId;
+  session->playerKey = record.key;
+  session->helloDone = true;
+  session->deliver(event("hello", "0", std::string()));
+}
+
+void ServiceCore::signIn(Session& session) {
+  session.signedIn = true;
+  session.deliver(event("googlelogin", "0", std::string()));
+  Json::Value me(Json::objectValue);
+  me["setdatacom"] = "setmy";
+  me["name"] = session.name;
+  me["realname"] = session.name;
+  me["id"] = session.playerId;
+  me["parid"] = session.parid;
+  session.deliver(setData(me));
+  if (const auto cloud = m_store.cloud(session.playerKey)) {
+    Json::Value value(Json::objectValue);
+    value["m_win"] = Json::Int64(cloud->win);
+    value["m_draw"] = Json::Int64(cloud->draw);
+    value["m_lose"] = Json::Int64(cloud->lose);
+    Json::Value payload(Json::objectValue);
+    payload["setdatacom"] = "checksavedata";
+    payload["value"] = write(value);
+    session.deliver(setData(payload));
+  }
+  const auto pending = m_invitations.find(session.playerId);
+  if (pending != m_invitations.end()) {
+    for (const auto& weak : pending->second) {
+      const auto inviter = weak.lock();
+      if (inviter && inviter->open() && inviter->signedIn && inviter->inviting && !inviter->room) {
+        session.deliver(event("gcminviteed", "0", inviter->name));
+        break;
+      }
+    }
+  }
+}
+
+void ServiceCore::signOut(Session& session) {
+  leave(session, false);
+  session.signedIn = false;
+  session.deliver(event("googlelogout", "0", std::string()));
+}
+
+bool ServiceCore::idle(const Session& session) const {
+  return session.open() && session.helloDone && session.signedIn && !session.room && !session.waiting &&
+         !session.inviting;
+}
+
+void ServiceCore::startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed) {
+  if (session->room) {
+    session->deliver(event("onerror", "1", "Leave the current match first."));
+    return;
+  }
+  if (session->waiting) return;
+  session->inviting = false;
+  while (!m_waiting.empty()) {
+    const auto other = m_waiting.front().lock();
+    m_waiting.pop_front();
+    if (!other || !other->open() || !other->waiting || other->room || other->playerId == session->playerId) {
+      if (other && other->playerId == session->playerId) other->waiting = false;
+      continue;
+    }
+    formRoom(other, session);
+    return;
+  }
+  session->waiting = true;
+  m_waiting.push_back(session);
+  if (m_config.practice && practiceAllowed) {
+    session->practiceTimer = std::make_unique<asio::steady_timer>(m_io);
+    session->practiceTimer->expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(m_config.practiceWaitSeconds)));
+    std::weak_ptr<Member> weak = session;
+    session->practiceTimer->async_wait([this, weak](const asio::error_code& code) {
+      if (code) return;
+      const auto member = weak.lock();
+      if (!member) return;
+      const auto waiting = std::static_pointer_cast<Session>(member);
+      if (waiting->open() && waiting->waiting && !waiting->room) seatPractice(waiting);
+    });
+  }
+}
+
+void ServiceCore::seatPractice(const std::shared_ptr<Session>& session) {
+  auto practice = PracticePlayer::create(*this);
+  if (!practice) {
+    log(LogLevel::Warning, "the practice player cannot play: no stage file below \"" + m_config.assetsDir + "\"");
+    return;
+  }
+  m_practice.insert(practice);
+  m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                 [&](const std::weak_ptr<Session>& weak) { return weak.lock() == session; }),
+                  m_waiting.end());
+  formRoom(session, practice);
+}
+
+void ServiceCore::invite(const std::shared_ptr<Session>& session) {
+  if (session->room) {
+    session->deliver(event("onerror", "1", "Leave the current match first."));
+    return;
+  }
+  int invited = 0;
+  for (const auto& other : m_sessions) {
+    if (other == session || other->playerId == session->playerId || !idle(*other)) continue;
+    m_invitations[other->playerId].push_back(session);
+    other->deliver(event("googleinviteed", "0", session->name));
+    ++invited;
+  }
+  if (invited == 0) {
+    session->deliver(event("onerror", "1", "No other signed-in player is free to invite right now."));
+    return;
+  }
+  if (session->waiting) {
+    session->waiting = false;
+    if (session->practiceTimer) session->practiceTimer->cancel();
+  }
+  session->inviting = true;
+}
+
+void ServiceCore::acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command) {
+  if (session->room) {
+    session->deliver(event("onerror", "1", "Leave the current match first."));
+    return;
+  }
+  const auto found = m_invitations.find(session->playerId);
+  std::shared_ptr<Session> inviter;
+  if (found != m_invitations.end()) {
+    for (auto it = found->second.rbegin(); it != found->second.rend() && !inviter; ++it) {
+      const auto candidate = it->lock();
+      if (candidate && candidate != session && candidate->open() && candidate->signedIn && candidate->inviting &&
+          !candidate->room) {
+        inviter = candidate;
+      }
+    }
+    m_invitations.erase(found);
+  }
+  if (!inviter) {
+    session->deliver(event("onerror", "1",
+                           command == "googleinviteview" ? "There are no invitations." : "The invitation is no longer open."));
+    return;
+  }
+  if (session->waiting) {
+    session->waiting = false;
+    if (session->practiceTimer) session->practiceTimer->cancel();
+  }
+  session->inviting = false;
+  formRoom(inviter, session);
+}
+
+void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b) {
+  auto room = std::make_shared<Room>();
+  room->id = m_nextRoom++;
+  room->members[0] = a;
+  room->members[1] = b;
+  for (const auto& member : {a, b}) {
+    member->room = room;
+    if (!member->isPractice()) {
+      auto& session = static_cast<Session&>(*member);
+      session.waiting = false;
+      session.inviting = false;
+      if (session.practiceTimer) session.practiceTimer->cancel();
+    }
+  }
+  a->parid = "r" + std::to_string(room->id) + "-" + randomHex(6);
+  do {
+    b->parid = "r" + std::to_string(room->id) + "-" + randomHex(6);
+  } while (b->parid == a->parid);
+  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
+  for (int side = 0; side < 2; ++side) {
+    Member& me = side == 0 ? *a : *b;
+    Member& opp = side == 0 ? *b : *a;
+    Json::Value my(Json::objectValue);
+    my["setdatacom"] = "setmy";
+    my["name"] = me.name;
+    my["realname"] = me.name;
+    my["id"] = me.playerId;
+    my["parid"] = me.parid;
+    me.deliver(setData(my));
+    Json::Value identity(Json::objectValue);
+    identity["command"] = "sendmydata";
+    identity["name"] = opp.name;
+    identity["realname"] = opp.name;
+    identity["id"] = opp.playerId;
+    identity["parid"] = opp.parid;
+    identity["practice"] = opp.isPractice();
+    me.deliver(event("onmessage", "0", write(identity)));
+    Json::Value other(Json::objectValue);
+    other["setdatacom"] = "setopp";
+    other["name"] = opp.name;
+    other["practice"] = opp.isPractice();
+    me.deliver(setData(other));
+  }
+}
+
+void ServiceCore::relay(Member& from, const std::string& payload) {
+  if (!from.room) return;
+  std::shared_ptr<Member> target;
+  for (const auto& weak : from.room->members) {
+    const auto member = weak.lock();
+    if (member && member.get() != &from) target = member;
+  }
+  if (!target) return;
+  double delay = 0;
+  if (const auto fault = m_faults.find(from.name); fault != m_faults.end() && !from.isPractice()) {
+    if (fault->second.dropFrom) return;
+    delay = std::max(delay, fault->second.delayFrom);
+  }
+  if (const auto fault = m_faults.find(target->name); fault != m_faults.end() && !target->isPractice()) {
+    if (fault->second.dropTo) return;
+    delay = std::max(delay, fault->second.delayTo);
+  }
+  deliverRelayed(*target, event("onmessage", "0", payload), delay);
+}
+
+void ServiceCore::deliverRelayed(Member& target, Json::Value message, double delay) {
+  if (delay <= 0 && target.delayed.empty()) {
+    target.deliver(message);
+    return;
+  }
+  const auto due = std::chrono::steady_clock::now() +
+                   std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(delay));
+  const bool arm = target.delayed.empty();
+  target.delayed.emplace_back(due, std::move(message));
+  if (arm) releaseDelayed(target.shared_from_this());
+}
+
+void ServiceCore::releaseDelayed(const std::shared_ptr<Member>& target) {
+  const auto now = std::chrono::steady_clock::now();
+  while (!target->delayed.empty() && target->delayed.front().first <= now) {
+    Json::Value message = std::move(target->delayed.front().second);
+    target->delayed.pop_front();
+    target->deliver(message);
+  }
+  if (target->delayed.empty()) return;
+  target->m_delayTimer.expires_at(target->delayed.front().first);
+  std::weak_ptr<Member> weak = target;
+  target->m_delayTimer.async_wait([this, weak](const asio::error_code& code) {
+    if (code) return;
+    if (const auto member = weak.lock()) releaseDelayed(member);
+  });
+}
+
+void ServiceCore::leave(Member& member, bool tellLeaver) {
+  if (!member.isPractice()) {
+    auto& session = static_cast<Session&>(member);
+    if (session.practiceTimer) session.practiceTimer->cancel();
+    if (session.waiting) {
+      session.waiting = false;
+      m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                     [&](const std::weak_ptr<Session>& weak) { return weak.lock().get() == &session; }),
+                      m_waiting.end());
+    }
+    session.inviting = false;
+  }
+  const std::shared_ptr<Room> room = member.room;
+  if (tellLeaver) {
+    Json::Value payload(Json::objectValue);
+    payload["setdatacom"] = "myoutend";
+    member.deliver(setData(payload));
+  }
+  if (!room) return;
+  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + member.label() + " left");
+  for (const auto& weak : room->members) {
+    const auto other = weak.lock();
+    if (!other) continue;
+    other->room.reset();
+    other->delayed.clear();
+    other->m_delayTimer.cancel();
+    if (other.get() == &member) continue;
+    Json::Value payload(Json::objectValue);
+    payload["setdatacom"] = "oppout";
+    other->deliver(setData(payload));
+    if (other->isPractice()) {
+      auto practice = std::static_pointer_cast<PracticePlayer>(other);
+      practice->stop();
+      m_practice.erase(practice);
+    }
+  }
+  if (member.isPractice()) {
+    auto practice = std::static_pointer_cast<PracticePlayer>(member.shared_from_this());
+    practice->stop();
+    m_practice.erase(practice);
+  }
+}
+
+void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
+  if (m_sessions.erase(session) == 0 || m_stopping) return;
+  log(LogLevel::Info, "closed " + session->label());
+  leave(*session, false);
+  session->signedIn = false;
+}
+
+void ServiceCore::records(Session& session, const std::string& command, const Json::Value& request) {
+  int64_t number = 0;
+  if (command == "changeleaderboard_multiwin") {
+    if (!isInteger(request["value"], 0, kMaxCount, number)) {
+      session.deliver(event("onerror", "1", "\"changeleaderboard_multiwin\" needs a whole \"value\" from 0."));
+      return;
+    }
+    if (!m_store.setScore(session.playerKey, number)) log(LogLevel::Warning, "could not store a score");
+  } else if (command == "unlockachivement") {
+    const Json::Value& key = request["value"];
+    if (!key.isString() || !plainId(key.asString(), 1, 64) || !isInteger(request["subvalue"], 0, kMaxCount, number)) {
+      session.deliver(event("onerror", "1",
+                            "\"unlockachivement\" needs a key \"value\" and a whole \"subvalue\" from 0."));
+      return;
+    }
+    if (!m_store.unlockAchievement(session.playerKey, key.asString(), number)) {
+      log(LogLevel::Warning, "could not store an achievement");
+    }
+  } else if (command == "changejavadata") {
+    const Json::Value& text = request["value"];
+    Json::Value record;
+    ve::JsonLimits limits;
+    limits.maxBytes = 4096;
+    limits.maxDepth = 4;
+    CloudRecord cloud;
+    if (!text.isString() || !ve::parseJsonObject(text.asString(), record, limits) ||
+        !isInteger(record.get("m_win", 0), 0, kMaxCount, cloud.win) ||
+        !isInteger(record.get("m_draw", 0), 0, kMaxCount, cloud.draw) ||
+        !isInteger(record.get("m_lose", 0), 0, kMaxCount, cloud.lose)) {
+      session.deliver(event("onerror", "1",
+                            "\"changejavadata\" needs a JSON text \"value\" with whole \"m_win\", \"m_draw\", "
+                            "\"m_lose\" from 0."));
+      return;
+    }
+    if (!m_store.setCloud(session.playerKey, cloud)) log(LogLevel::Warning, "could not store a cloud record");
+  }
+}
+
+void ServiceCore::sendLeaderboard(Session& session) {
+  Json::Value list(Json::arrayValue);
+  int rank = 0;
+  for (const LeaderEntry& entry : m_store.topScores(kLeaderboardSize)) {
+    Json::Value row(Json::objectValue);
+    row["rank"] = ++rank;
+    row["name"] = entry.name;
+    row["score"] = Json::Int64(entry.score);
+    list.append(row);
+  }
+  Json::Value payload(Json::objectValue);
+  payload["leaderboard"] = list;
+  session.deliver(event("googleleaderboard", "0", write(payload)));
+}
+
+void ServiceCore::sendAchievements(Session& session) {
+  Json::Value list(Json::arrayValue);
+  for (const AchievementEntry& entry : m_store.achievements(session.playerKey)) {
+    Json::Value row(Json::objectValue);
+    row["key"] = entry.key;
+    row["value"] = Json::Int64(entry.value);
+    list.append(row);
+  }
+  Json::Value payload(Json::objectValue);
+  payload["achievements"] = list;
+  session.deliver(event("googleachivement", "0", write(payload)));
+}
+
+std::vector<std::shared_ptr<Session>> ServiceCore::sessionsNamed(const std::string& name) const {
+  std::vector<std::shared_ptr<Session>> found;
+  for (const auto& session : m_sessions) {
+    if (session->helloDone && session->name == name) found.push_back(session);
+  }
+  return found;
+}
+
+void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Value& request) {
+  if (!m_config.faults) {
+    session->deliver(event("onerror", "1", "Faults are not enabled on this service."));
+    log(LogLevel::Warning, "refused a fault request from " + session->label() + ": faults are not enabled");
+    return;
+  }
+  const Json::Value& action = request["action"];
+  const Json::Value& player = request["player"];
+  const Json::Value& directionValue = request.get("direction", "both");
+  const Json::Value& seconds = request.get("seconds", 0);
+  if (!action.isString() || !player.isString() || !directionValue.isString() || !seconds.isNumeric()) {
+    session->deliver(event("onerror", "1", "A fault needs a text \"action\" and \"player\"."));
+    return;
+  }
+  const std::string direction = directionValue.asString();
+  const bool from = direction == "from" || direction == "both";
+  const bool to = direction == "to" || direction == "both";
+  if (!from && !to) {
+    session->deliver(event("onerror", "1", "A fault's \"direction\" is \"from\", \"to\" or \"both\"."));
+    return;
+  }
+  const std::string name = player.asString();
+  const std::string what = action.asString();
+  if (what == "drop") {
+    Fault& fault = m_faults[name];
+    fault.dropFrom = fault.dropFrom || from;
+    fault.dropTo = fault.dropTo || to;
+  } else if (what == "delay") {
+    const double value = seconds.asDouble();
+    if (!(value >= 0 && value <= 60)) {
+      session->deliver(event("onerror", "1", "A delay is 0 to 60 \"seconds\"."));
+      return;
+    }
+    Fault& fault = m_faults[name];
+    if (from) fault.delayFrom = value;
+    if (to) fault.delayTo = value;
+  } else if (what == "clear") {
+    m_faults.erase(name);
+  } else if (what == "cut") {
+    for (const auto& target : sessionsNamed(name)) target->close("cut on request (fault)");
+  } else {
+    session->deliver(event("onerror", "1", "A fault's \"action\" is \"drop\", \"delay\", \"cut\" or \"clear\"."));
+    return;
+  }
+  log(LogLevel::Warning, "fault " + what + " for player \"" + name + "\"");
+  session->deliver(event("fault", "0", std::to_string(sessionsNamed(name).size())));
+}
+
+}  // namespace vs

@@ -1,0 +1,133 @@
+// The service's rules, shared by its connections and the practice player. Everything here
+// runs on the service's one thread.
+#pragma once
+
+#include <asio.hpp>
+#include <json/value.h>
+#include <json/writer.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ServiceConfig.h"
+#include "ServiceStore.h"
+
+namespace vs {
+
+class ServiceCore;
+struct Room;
+
+// A seat a room can hold: a device connection or the practice player.
+class Member : public std::enable_shared_from_this<Member> {
+ public:
+  explicit Member(asio::io_context& io) : m_delayTimer(io) {}
+  virtual ~Member() = default;
+  // Hands one event to the member.
+  virtual void deliver(const Json::Value& event) = 0;
+  virtual bool isPractice() const { return false; }
+  virtual std::string label() const = 0;  // for log lines
+
+  std::string name;
+  std::string playerId;
+  std::string parid;
+  int64_t playerKey = 0;
+  std::shared_ptr<Room> room;
+
+  // Relayed messages held back by a delay fault, oldest first.
+  std::deque<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
+  asio::steady_timer m_delayTimer;
+};
+
+struct Room {
+  uint64_t id = 0;
+  std::weak_ptr<Member> members[2];
+  bool started = false;
+};
+
+struct Fault {
+  bool dropFrom = false, dropTo = false;
+  double delayFrom = 0, delayTo = 0;
+};
+
+class Session;
+class PracticePlayer;
+
+class ServiceCore {
+ public:
+  ServiceCore(const ServiceConfig& config);
+  ~ServiceCore();
+
+  bool start(std::string& error);
+  void stop();
+  bool running() const { return m_running.load(); }
+  unsigned short port() const { return m_port; }
+  std::size_t handledCount(const std::string& command) const;
+
+  // Called by connections.
+  void onRequest(const std::shared_ptr<Session>& session, const Json::Value& request);
+  void onClosed(const std::shared_ptr<Session>& session);
+  void log(LogLevel level, const std::string& text) const;
+  const ServiceConfig& config() const { return m_config; }
+  asio::io_context& io() { return m_io; }
+  std::string write(const Json::Value& value);
+
+  // Called by the practice player too.
+  void relay(Member& from, const std::string& payload);
+  void leave(Member& member, bool tellLeaver);
+
+  static Json::Value event(const char* command, const char* code, const std::string& message);
+  static Json::Value setData(const Json::Value& payload);
+
+ private:
+  void accept();
+  void countRequest(const std::string& command);
+  void hello(const std::shared_ptr<Session>& session, const Json::Value& request);
+  void signIn(Session& session);
+  void signOut(Session& session);
+  void startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed);
+  void invite(const std::shared_ptr<Session>& session);
+  void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);
+  void records(Session& session, const std::string& command, const Json::Value& request);
+  void fault(const std::shared_ptr<Session>& session, const Json::Value& request);
+  void formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b);
+  void seatPractice(const std::shared_ptr<Session>& session);
+  void deliverRelayed(Member& target, Json::Value event, double delay);
+  void releaseDelayed(const std::shared_ptr<Member>& target);
+  bool idle(const Session& session) const;
+  std::vector<std::shared_ptr<Session>> sessionsNamed(const std::string& name) const;
+  void sendLeaderboard(Session& session);
+  void sendAchievements(Session& session);
+
+  ServiceConfig m_config;
+  asio::io_context m_io;
+  asio::ip::tcp::acceptor m_acceptor;
+  std::thread m_thread;
+  std::atomic<bool> m_running{false};
+  bool m_stopping = false;
+  unsigned short m_port = 0;
+  ServiceStore m_store;
+  std::unique_ptr<Json::StreamWriter> m_writer;
+
+  uint64_t m_nextSession = 1;
+  uint64_t m_nextRoom = 1;
+  std::set<std::shared_ptr<Session>> m_sessions;
+  std::deque<std::weak_ptr<Session>> m_waiting;
+  // Invitations by the invited player's id: the inviters, oldest first.
+  std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
+  std::map<std::string, Fault> m_faults;  // by player name
+  std::set<std::shared_ptr<PracticePlayer>> m_practice;
+
+  mutable std::mutex m_countMutex;
+  std::map<std::string, std::size_t> m_counts;
+};
+
+}  // namespace vs

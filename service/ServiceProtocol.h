@@ -1,0 +1,57 @@
+// The game service's wire protocol. A connection carries one JSON object per line (UTF-8,
+// "\n" ends a line, at most kMaxLineBytes bytes) in both directions.
+//
+// Client to service: requests {"command": NAME, ...members}. The first request of a device
+// connection is the hello:
+//   {"command":"hello","device":ID,"secret":SECRET,"name":NAME}
+//     ID      1..64 of [A-Za-z0-9_-]; the device's own identifier
+//     SECRET  32..128 of [A-Za-z0-9_-]; kept by the device, never shown
+//     NAME    the player's display name (control bytes dropped, cut to 48 bytes)
+//   answer {"command":"hello","ret_code":"0"}, or "1" with "ret_msg" and the connection closed
+//   when the device is known with another secret or the members are wrong.
+// The first hello of a device registers it with its secret; later hellos must carry the same
+// secret. A second live connection of one device replaces the first.
+// After the hello the game-service requests: "googlelogin", "googlelogout", "startmatch",
+// "googleinvite", "googleinviteview", "gcminviteedok", "googleinviteedok",
+// "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage"
+// ("ret_msg": text), "changeleaderboard_multiwin" ("value": int), "unlockachivement"
+// ("value": text key, "subvalue": int), "changejavadata" ("value": JSON text with the ints
+// "m_win", "m_draw", "m_lose"), and "keepalive" (no answer; keeps an idle connection open).
+//
+// Service to client: events {"command": NAME, "ret_code": CODE, "ret_msg": TEXT} as the game
+// reads them ("googlelogin", "googlelogout", "onerror", "gcminviteed", "googleinviteed",
+// "onmessage", "onsetdata"), plus two lists for the device's own screens:
+//   {"command":"googleleaderboard","ret_code":"0","ret_msg":"{\"leaderboard\":[{\"rank\":1,
+//     \"name\":...,\"score\":...},...]}"}   the top ten
+//   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
+//     \"value\":...},...]}"}   the signed-in player's unlocked achievements
+// "onsetdata" "setopp" carries "name" and "practice" (true when the opponent is the
+// service's practice player).
+//
+// Faults, for tests; honoured only when the service runs with --faults, otherwise answered
+// with "onerror". They need no hello:
+//   {"command":"fault","action":A,"player":NAME[,"direction":D][,"seconds":S]}
+//     A "drop"   relayed messages of the players named NAME are discarded
+//       "delay"  they are held back S seconds (0..60), order kept
+//       "cut"    the connections of those players are closed at once
+//       "clear"  drop and delay are lifted
+//     D "from" (messages the player sends), "to" (messages it receives) or "both" (default)
+//   answer {"command":"fault","ret_code":"0","ret_msg":"N"}, N the number of connections the
+//   player has now; drop and delay stay set for the name until cleared, across reconnections.
+#pragma once
+
+#include <cstddef>
+
+namespace vs {
+
+constexpr const char* kDefaultListenAddress = "127.0.0.1";
+constexpr unsigned short kDefaultPort = 7401;
+constexpr std::size_t kMaxLineBytes = 64 * 1024;
+constexpr std::size_t kMaxNameBytes = 48;
+constexpr std::size_t kMaxDeviceIdBytes = 64;
+constexpr std::size_t kMinSecretBytes = 32;
+constexpr std::size_t kMaxSecretBytes = 128;
+constexpr int kLeaderboardSize = 10;
+constexpr const char* kPracticeCountry = "com";
+
+}  // namespace vs

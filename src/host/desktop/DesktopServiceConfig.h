@@ -1,0 +1,22 @@
+// How the desktop host reaches the game service. The desktop program fills it from its
+// command line; tests point it at a service they started.
+#pragma once
+
+#include <string>
+
+struct DesktopServiceConfig {
+  // "ADDR:PORT" of the game service; empty: no service, the host answers sign-in by itself.
+  std::string address = {};
+  // Run the service inside the program on that address when nothing answers there.
+  bool startIfAbsent = false;
+  std::string dataDir = {};    // records of a service run inside the program; empty: in memory
+  std::string assetsDir = {};  // stage files for that service's practice player
+  bool practice = true;        // false: never be seated with the practice player
+  double practiceWaitSeconds = 10.0;  // for a service run inside the program
+  double connectTimeoutSeconds = 3.0;
+  double keepaliveSeconds = 20.0;
+  bool verbose = false;
+};
+
+void setDesktopServiceConfig(const DesktopServiceConfig& config);
+const DesktopServiceConfig& desktopServiceConfig();

@@ -1,0 +1,350 @@
+// The desktop host's game-service connection.
+#include "host/desktop/ServiceConnection.h"
+
+#include <asio.hpp>
+#include <json/writer.h>
+
+#include <atomic>
+#include <cstdio>
+#include <deque>
+#include <sstream>
+#include <thread>
+
+#include "GameService.h"
+#include "ServiceProtocol.h"
+#include "engine/files/JsonText.h"
+
+namespace {
+std::chrono::steady_clock::duration seconds(double value) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+std::string compact(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "";
+  builder["emitUTF8"] = true;
+  return Json::writeString(builder, value);
+}
+
+Json::Value hostEvent(const char* command, const char* code, const std::string& message) {
+  Json::Value event(Json::objectValue);
+  event["command"] = command;
+  event["ret_code"] = code;
+  event["ret_msg"] = message;
+  return event;
+}
+}  // namespace
+
+struct ServiceConnection::Impl {
+  enum class State { Idle, Connecting, Ready };
+
+  DesktopServiceConfig config;
+  Identity identity;
+  EventSink events;
+  ListSink lists;
+
+  asio::io_context io;
+  asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
+  std::thread thread;
+  asio::ip::tcp::socket socket{io};
+  asio::streambuf input{vs::kMaxLineBytes + 1};
+  asio::steady_timer connectTimer{io};
+  asio::steady_timer keepalive{io};
+  State state = State::Idle;
+  bool triedEmbedding = false;
+  std::deque<std::pair<std::string, std::string>> pending;  // command and line, not yet written
+  std::deque<std::string> output;
+  bool writing = false;
+  bool wantSignedIn = false;
+  bool inRoom = false;
+  uint64_t generation = 0;  // bumps with every connection so stale handlers do nothing
+  std::unique_ptr<vs::GameService> embedded;
+  std::atomic<bool> isConnected{false};
+  std::atomic<unsigned short> embeddedPort{0};
+
+  void logLine(const std::string& text) const {
+    if (config.verbose) std::fprintf(stderr, "[service] %s\n", text.c_str());
+  }
+
+  void emit(const Json::Value& event) { events(compact(event)); }
+
+  void onRequest(const std::string& command, std::string line) {
+    if (command == "leavematch") inRoom = false;
+    if (command == "googlelogin") wantSignedIn = true;
+    if (command == "googlelogout") wantSignedIn = false;
+    if (state == State::Ready) {
+      write(std::move(line));
+      return;
+    }
+    pending.emplace_back(command, std::move(line));
+    if (state == State::Idle) connect();
+  }
+
+  void connect() {
+    state = State::Connecting;
+    std::string address;
+    unsigned short port = 0;
+    const bool parsed = vs::splitListenAddress(config.address, address, port);
+    // A service started here on port 0 listens where the system put it.
+    if (parsed && port == 0 && embedded) port = embedded->port();
+    if (!parsed) {
+      logLine("not an address: " + config.address);
+      fail("The game service address \"" + config.address + "\" is not ADDR:PORT.");
+      return;
+    }
+    asio::error_code code;
+    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address, code), port);
+    const uint64_t attempt = ++generation;
+    socket = asio::ip::tcp::socket(io);
+    connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
+    connectTimer.async_wait([this, attempt](const asio::error_code& error) {
+      if (error || attempt != generation || state != State::Connecting) return;
+      asio::error_code ignored;
+      socket.close(ignored);
+    });
+    socket.async_connect(endpoint, [this, attempt](const asio::error_code& error) {
+      if (attempt != generation) return;
+      connectTimer.cancel();
+      if (error) {
+        connectFailed(error.message());
+        return;
+      }
+      asio::error_code ignored;
+      socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+      Json::Value hello(Json::objectValue);
+      hello["command"] = "hello";
+      hello["device"] = identity.device;
+      hello["secret"] = identity.secret;
+      hello["name"] = identity.name;
+      write(compact(hello));
+      read(attempt);
+    });
+  }
+
+  void connectFailed(const std::string& why) {
+    logLine("cannot connect to " + config.address + ": " + why);
+    if (config.startIfAbsent && !triedEmbedding) {
+      triedEmbedding = true;
+      startEmbedded();
+      connect();
+      return;
+    }
+    fail("The game service at " + config.address + " cannot be reached.");
+  }
+
+  void startEmbedded() {
+    vs::ServiceConfig service;
+    if (!vs::splitListenAddress(config.address, service.listenAddress, service.port)) return;
+    service.dataDir = config.dataDir;
+    service.assetsDir = config.assetsDir;
+    service.practice = true;
+    service.practiceWaitSeconds = config.practiceWaitSeconds;
+    service.verbose = config.verbose;
+    if (config.verbose) {
+      service.log = [](vs::LogLevel, const std::string& text) { std::fprintf(stderr, "[game service] %s\n", text.c_str()); };
+    }
+    auto running = std::make_unique<vs::GameService>(service);
+    std::string error;
+    if (!running->start(error)) {
+      logLine("cannot run the game service here: " + error);
+      return;
+    }
+    logLine("running the game service inside the program on " + config.address);
+    embeddedPort = running->port();
+    embedded = std::move(running);
+  }
+
+  // Answers what waits while the service cannot be reached.
+  void fail(const std::string& text) {
+    state = State::Idle;
+    isConnected = false;
+    auto waiting = std::move(pending);
+    pending.clear();
+    bool reported = false;
+    for (const auto& [command, line] : waiting) {
+      if (command == "googlelogin") {
+        emit(hostEvent("googlelogin", "1", text));
+      } else if (command == "googlelogout") {
+        emit(hostEvent("googlelogout", "0", std::string()));
+      } else if (!reported && command != "leavematch" && command != "sendmessage" && command != "gamestart" &&
+                 command != "changejavadata" && command != "changeleaderboard_multiwin" &&
+                 command != "unlockachivement") {
+        emit(hostEvent("onerror", "1", text));
+        reported = true;
+      }
+    }
+  }
+
+  void ready() {
+    state = State::Ready;
+    isConnected = true;
+    triedEmbedding = false;
+    const bool loginQueued = !pending.empty() && pending.front().first == "googlelogin";
+    if (wantSignedIn && !loginQueued) {
+      Json::Value login(Json::objectValue);
+      login["command"] = "googlelogin";
+      write(compact(login));
+    }
+    auto waiting = std::move(pending);
+    pending.clear();
+    for (auto& [command, line] : waiting) write(std::move(line));
+    armKeepalive(generation);
+  }
+
+  void armKeepalive(uint64_t attempt) {
+    keepalive.expires_after(seconds(config.keepaliveSeconds));
+    keepalive.async_wait([this, attempt](const asio::error_code& error) {
+      if (error || attempt != generation || state != State::Ready) return;
+      write("{\"command\":\"keepalive\"}");
+      armKeepalive(attempt);
+    });
+  }
+
+  void read(uint64_t attempt) {
+    asio::async_read_until(socket, input, '\n', [this, attempt](const asio::error_code& error, std::size_t length) {
+      if (attempt != generation) return;
+      if (error) {
+        lost(error == asio::error::not_found ? "a line from the service was too long" : error.message());
+        return;
+      }
+      std::string line(asio::buffers_begin(input.data()),
+                       asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(length - 1));
+      input.consume(length);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      onLine(line);
+      if (attempt == generation) read(attempt);
+    });
+  }
+
+  void onLine(const std::string& line) {
+    Json::Value event;
+    ve::JsonLimits limits;
+    limits.maxBytes = vs::kMaxLineBytes;
+    if (!ve::parseJsonObject(line, event, limits) || !event["command"].isString()) return;
+    const std::string command = event["command"].asString();
+    const std::string code = event["ret_code"].isString() ? event["ret_code"].asString() : std::string();
+    if (command == "hello") {
+      if (code == "0") {
+        ready();
+      } else {
+        const std::string text = event["ret_msg"].isString() ? event["ret_msg"].asString() : "refused";
+        logLine("the service refused this device: " + text);
+        drop();
+        fail("The game service refused this device: " + text);
+      }
+      return;
+    }
+    if (command == "googleleaderboard" || command == "googleachivement") {
+      if (lists) lists(command, event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string());
+      return;
+    }
+    if (command == "fault") return;
+    if (command == "onsetdata" && event["ret_msg"].isString()) {
+      Json::Value payload;
+      if (ve::parseJsonObject(event["ret_msg"].asString(), payload) && payload["setdatacom"].isString()) {
+        const std::string what = payload["setdatacom"].asString();
+        if (what == "setopp") inRoom = true;
+        if (what == "myoutend" || what == "oppout" || what == "disconroom") inRoom = false;
+      }
+    }
+    events(line);
+  }
+
+  void write(std::string line) {
+    line += '\n';
+    output.push_back(std::move(line));
+    if (!writing) writeNext(generation);
+  }
+
+  void writeNext(uint64_t attempt) {
+    if (output.empty()) {
+      writing = false;
+      return;
+    }
+    writing = true;
+    asio::async_write(socket, asio::buffer(output.front()), [this, attempt](const asio::error_code& error, std::size_t) {
+      if (attempt != generation) return;
+      if (error) {
+        writing = false;
+        lost(error.message());
+        return;
+      }
+      output.pop_front();
+      writeNext(attempt);
+    });
+  }
+
+  // Closes the socket; handlers of this connection do nothing from now on.
+  void drop() {
+    ++generation;
+    asio::error_code ignored;
+    socket.close(ignored);
+    connectTimer.cancel();
+    keepalive.cancel();
+    output.clear();
+    writing = false;
+    input.consume(input.size());
+    isConnected = false;
+  }
+
+  void lost(const std::string& why) {
+    logLine("lost the game service: " + why);
+    const bool wasConnecting = state == State::Connecting;
+    drop();
+    state = State::Idle;
+    if (inRoom) {
+      inRoom = false;
+      Json::Value payload(Json::objectValue);
+      payload["setdatacom"] = "disconroom";
+      emit(hostEvent("onsetdata", "0", compact(payload)));
+    }
+    if (wasConnecting) fail("The game service at " + config.address + " closed the connection.");
+  }
+};
+
+ServiceConnection::ServiceConnection(const DesktopServiceConfig& config, Identity identity, EventSink events,
+                                     ListSink lists)
+    : m_impl(std::make_unique<Impl>()) {
+  m_impl->config = config;
+  m_impl->identity = std::move(identity);
+  m_impl->events = std::move(events);
+  m_impl->lists = std::move(lists);
+}
+
+ServiceConnection::~ServiceConnection() {
+  Impl& impl = *m_impl;
+  if (impl.thread.joinable()) {
+    asio::post(impl.io, [&impl] {
+      impl.drop();
+      impl.work.reset();
+      impl.io.stop();
+    });
+    impl.thread.join();
+  }
+  if (impl.embedded) impl.embedded->stop();
+}
+
+void ServiceConnection::start() {
+  Impl& impl = *m_impl;
+  if (impl.thread.joinable()) return;
+  impl.thread = std::thread([&impl] { impl.io.run(); });
+  asio::post(impl.io, [&impl] {
+    if (impl.state == Impl::State::Idle) impl.connect();
+  });
+}
+
+void ServiceConnection::request(const Json::Value& request) {
+  Impl& impl = *m_impl;
+  if (!impl.thread.joinable()) start();
+  std::string command = request["command"].isString() ? request["command"].asString() : std::string();
+  Json::Value outgoing = request;
+  if (command == "startmatch" && !impl.config.practice) outgoing["practice"] = false;
+  std::string line = compact(outgoing);
+  asio::post(impl.io, [&impl, command = std::move(command), line = std::move(line)]() mutable {
+    impl.onRequest(command, std::move(line));
+  });
+}
+
+bool ServiceConnection::connected() const { return m_impl->isConnected.load(); }
+
+unsigned short ServiceConnection::embeddedPort() const { return m_impl->embeddedPort.load(); }

@@ -1,0 +1,46 @@
+// ServiceConnection: the desktop host's link to the game service, on a thread of its own.
+// Requests from the game are queued to that thread and written one per line; the service's
+// events are handed on as they arrive. It connects on first use (after start(), or at the
+// first request), says hello with the device's id and secret, signs in again by itself after a
+// reconnection, tells the game "disconroom" when the link drops while it is in a room, and
+// fails a sign-in with "ret_code" "1" while the service cannot be reached. With
+// startIfAbsent it runs the service inside the program when nothing answers.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <json/value.h>
+
+#include "host/desktop/DesktopServiceConfig.h"
+
+class ServiceConnection {
+ public:
+  struct Identity {
+    std::string device;
+    std::string secret;
+    std::string name;
+  };
+  // Game events, one JSON text each (called on the connection thread).
+  using EventSink = std::function<void(const std::string& text)>;
+  // The service's lists ("googleleaderboard", "googleachivement") with their JSON text.
+  using ListSink = std::function<void(const std::string& command, const std::string& text)>;
+
+  ServiceConnection(const DesktopServiceConfig& config, Identity identity, EventSink events, ListSink lists);
+  ~ServiceConnection();
+  ServiceConnection(const ServiceConnection&) = delete;
+  ServiceConnection& operator=(const ServiceConnection&) = delete;
+
+  // Starts the thread and the first connection attempt.
+  void start();
+  // Any thread: queues one request.
+  void request(const Json::Value& request);
+  bool connected() const;
+  // The port of the service run inside the program; 0 when there is none.
+  unsigned short embeddedPort() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> m_impl;
+};

@@ -1,0 +1,170 @@
+// The desktop host against a game service started by the test: sign-in with the device's kept
+// secret, refusal of another secret, an unreachable service, events from the other player and
+// the lost room, the service's lists over the scene, and the service run inside the program.
+#include <gtest/gtest.h>
+#include <json/json.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "LineClient.h"
+#include "ServiceFixture.h"
+#include "app/AppFixture.h"
+#include "host/HostCalls.h"
+#include "host/desktop/DesktopServiceConfig.h"
+#include "multiplayer/ZvPlayGameListener.h"
+
+namespace {
+
+// Points the desktop host at a service for one test.
+struct ServiceConfigScope {
+  explicit ServiceConfigScope(const std::string& address, bool startIfAbsent = false) {
+    DesktopServiceConfig config;
+    config.address = address;
+    config.startIfAbsent = startIfAbsent;
+    setDesktopServiceConfig(config);
+  }
+  ~ServiceConfigScope() { setDesktopServiceConfig(DesktopServiceConfig{}); }
+};
+
+std::string loopback(unsigned short port) { return "127.0.0.1:" + std::to_string(port); }
+
+class RecordingListener : public ZvPlayGameListener {
+ public:
+  void onError(const std::string& message) override { errors.push_back(message); }
+  void onMessage(const std::string& message) override { messages.push_back(message); }
+  void onSetData(const std::string& data) override {
+    Json::Value payload;
+    if (ve::parseJsonObject(data, payload)) setData.push_back(payload["setdatacom"].asString());
+  }
+  bool sawData(const std::string& what) const {
+    return std::find(setData.begin(), setData.end(), what) != setData.end();
+  }
+  std::vector<std::string> errors, messages, setData;
+};
+
+// Runs frames until the condition holds; false when it did not within the time.
+template <typename Condition>
+bool stepUntil(AppFixture& app, Condition condition, double seconds = 10.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    app.kit().stepFrames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+void send(const std::string& command) {
+  Json::Value request(Json::objectValue);
+  request["command"] = command;
+  zvPlayGameMessage(request);
+}
+
+}  // namespace
+
+TEST(DesktopServiceConnection, SignsInWithTheDeviceSecretAndRefusesAnotherOne) {
+  RunningService running(plainConfig());
+  ServiceConfigScope scope(loopback(running.port()));
+  AppFixture app(DesktopHostConfig{.playerName = "Tester"});
+  AppManager& m = app.manager();
+  send("googlelogin");
+  ASSERT_TRUE(stepUntil(app, [&] { return m.m_signedIn && !m.m_myInfo->m_id.empty(); }));
+  EXPECT_EQ(m.m_myInfo->m_name, "Tester");
+  EXPECT_EQ(m.m_myInfo->m_id.rfind("vp", 0), 0u) << "the id comes from the service";
+
+  const std::string secretPath = app.kit().writablePath() + DesktopHost::kServiceSecretFile;
+  struct stat info {};
+  ASSERT_EQ(::stat(secretPath.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::string secret;
+  std::ifstream(secretPath) >> secret;
+  EXPECT_EQ(secret.size(), 64u);
+  EXPECT_EQ(running.log().find(secret), std::string::npos);
+
+  // The same device with another secret is refused and the sign-in fails.
+  std::ofstream(secretPath, std::ios::trunc) << std::string(64, 'a') << "\n";
+  setHost(std::make_unique<DesktopHost>());
+  send("googlelogin");
+  ASSERT_TRUE(stepUntil(app, [&] { return !m.m_signedIn; }));
+}
+
+TEST(DesktopServiceConnection, SignInFailsWhileTheServiceCannotBeReached) {
+  RunningService gone(plainConfig());
+  const unsigned short port = gone.port();
+  gone.stop();
+  ServiceConfigScope scope(loopback(port));
+  AppFixture app;
+  AppManager& m = app.manager();
+  RecordingListener listener;
+  m.addZvPlayGameListener(&listener);
+  m.m_signedIn = true;
+  send("googlelogin");
+  EXPECT_TRUE(stepUntil(app, [&] { return !m.m_signedIn; })) << "\"googlelogin\" with \"ret_code\" \"1\"";
+  send("startmatch");
+  EXPECT_TRUE(stepUntil(app, [&] { return !listener.errors.empty(); }));
+  m.removeZvPlayGameListener(&listener);
+}
+
+TEST(DesktopServiceConnection, RelaysTheRoomShowsListsAndReportsTheLostRoom) {
+  RunningService running(plainConfig());
+  ServiceConfigScope scope(loopback(running.port()));
+  AppFixture app(DesktopHostConfig{.playerName = "Tester"});
+  AppManager& m = app.manager();
+  RecordingListener listener;
+  m.addZvPlayGameListener(&listener);
+
+  LineClient other(running.port());
+  ASSERT_TRUE(other.signIn("dev-other", "Other"));
+  Json::Value score(Json::objectValue);
+  score["command"] = "changeleaderboard_multiwin";
+  score["value"] = 9;
+  other.send(score);
+  other.request("startmatch");
+  send("googlelogin");
+  ASSERT_TRUE(stepUntil(app, [&] { return m.m_signedIn; }));
+  send("startmatch");
+  ASSERT_TRUE(stepUntil(app, [&] { return listener.sawData("setopp"); }));
+  EXPECT_EQ(m.m_oppInfo->m_name, "Other");
+  // The game answers "setopp" with its record; the other player's messages reach the game.
+  const auto record = other.waitFor("onmessage");
+  ASSERT_TRUE(record);
+  Json::Value message(Json::objectValue);
+  message["command"] = "sendmessage";
+  message["ret_msg"] = "{\"command\":\"ping\"}";
+  other.send(message);
+  ASSERT_TRUE(stepUntil(app, [&] { return !listener.messages.empty() && listener.messages.back() == "{\"command\":\"ping\"}"; }));
+
+  send("googleleaderboard");
+  ASSERT_TRUE(app.host().waitForOverlay(LineClient::kWait));
+  EXPECT_NE(app.host().overlayText().find("1. Other  9"), std::string::npos) << app.host().overlayText();
+
+  running.stop();
+  EXPECT_TRUE(stepUntil(app, [&] { return listener.sawData("disconroom"); }));
+  m.removeZvPlayGameListener(&listener);
+}
+
+TEST(DesktopServiceConnection, RunsTheServiceInsideWhenNoneAnswers) {
+  ServiceConfigScope scope("127.0.0.1:0", true);
+  AppFixture app;
+  AppManager& m = app.manager();
+  send("googlelogin");
+  ASSERT_TRUE(stepUntil(app, [&] { return m.m_signedIn && !m.m_myInfo->m_id.empty(); }));
+  ASSERT_NE(app.host().serviceConnection(), nullptr);
+  const unsigned short port = app.host().serviceConnection()->embeddedPort();
+  ASSERT_NE(port, 0);
+  LineClient second(port);
+  EXPECT_TRUE(second.signIn("dev-second", "Second")) << "a second copy finds the service";
+}
+
+TEST(DesktopServiceConnection, ListsReadFromTheServiceAreFormattedDefensively) {
+  EXPECT_EQ(DesktopHost::formatServiceList("googleleaderboard", "not json"), "Leaderboard: match wins\n(no scores yet)");
+  EXPECT_EQ(DesktopHost::formatServiceList("googleleaderboard",
+                                           R"({"leaderboard":[{"name":"A","score":3},5,{"name":7,"score":"x"}]})"),
+            "Leaderboard: match wins\n1. A  3\n3. ?  0");
+  EXPECT_EQ(DesktopHost::formatServiceList("googleachivement", R"({"achievements":[{"key":"k1"},{"key":2}]})"),
+            "Achievements unlocked\nk1");
+}

@@ -1,0 +1,397 @@
+// The game service's rules over real loopback connections: matching, invitations, relaying in
+// order, leaving and dropped connections, records, faults, and clients that break the rules.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "LineClient.h"
+#include "ServiceFixture.h"
+#include "ServiceStore.h"
+
+namespace {
+
+Json::Value parsed(const Json::Value& event) {
+  Json::Value value;
+  ve::parseJsonObject(event["ret_msg"].asString(), value);
+  return value;
+}
+
+Json::Value sendMessage(const std::string& payload) {
+  Json::Value value(Json::objectValue);
+  value["command"] = "sendmessage";
+  value["ret_msg"] = payload;
+  return value;
+}
+
+// Two signed-in players matched into one room; the room's setmy payloads are kept.
+struct Pair {
+  explicit Pair(unsigned short port, const std::string& a = "A", const std::string& b = "B")
+      : first(port), second(port) {
+    EXPECT_TRUE(first.signIn("dev-" + a, a));
+    EXPECT_TRUE(second.signIn("dev-" + b, b));
+    first.request("startmatch");
+    second.request("startmatch");
+    auto my1 = first.waitForData("setmy");
+    auto my2 = second.waitForData("setmy");
+    EXPECT_TRUE(my1 && my2);
+    if (my1) firstMe = *my1;
+    if (my2) secondMe = *my2;
+    auto opp1 = first.waitForData("setopp");
+    auto opp2 = second.waitForData("setopp");
+    EXPECT_TRUE(opp1 && opp2);
+  }
+  LineClient first, second;
+  Json::Value firstMe, secondMe;
+};
+
+std::string tempDir(const char* name) {
+  std::random_device random;
+  const auto dir = std::filesystem::temp_directory_path() /
+                   (std::string("velmstone-service-") + name + "-" + std::to_string(random()));
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+}  // namespace
+
+TEST(ServiceMatching, TwoWaitingPlayersShareARoomWithDistinctParticipantIds) {
+  RunningService running(plainConfig());
+  LineClient a(running.port()), b(running.port());
+  ASSERT_TRUE(a.signIn("dev-a", "Ann"));
+  ASSERT_TRUE(b.signIn("dev-b", "Bo"));
+  a.request("startmatch");
+  b.request("startmatch");
+  const auto myA = a.waitForData("setmy");
+  ASSERT_TRUE(myA);
+  // The opponent's identity comes as a peer message before "setopp".
+  const auto identity = a.waitFor("onmessage");
+  ASSERT_TRUE(identity);
+  const Json::Value opp = parsed(*identity);
+  EXPECT_EQ(opp["command"], "sendmydata");
+  EXPECT_EQ(opp["name"], "Bo");
+  const auto setopp = a.waitForData("setopp");
+  ASSERT_TRUE(setopp);
+  EXPECT_EQ((*setopp)["name"], "Bo");
+  EXPECT_EQ((*setopp)["practice"], false);
+  const auto myB = b.waitForData("setmy");
+  ASSERT_TRUE(myB);
+  EXPECT_EQ((*myA)["name"], "Ann");
+  EXPECT_FALSE((*myA)["id"].asString().empty());
+  EXPECT_NE((*myA)["id"], (*myB)["id"]) << "ids come from the service, one per device";
+  EXPECT_FALSE((*myA)["parid"].asString().empty());
+  EXPECT_NE((*myA)["parid"], (*myB)["parid"]);
+  EXPECT_EQ(opp["parid"], (*myB)["parid"]);
+}
+
+TEST(ServiceRelay, MessagesArriveAtTheOtherMemberOnlyAndInOrder) {
+  vs::ServiceConfig config = plainConfig();
+  config.rateBurst = 1000;
+  RunningService running(config);
+  Pair room1(running.port(), "A1", "B1");
+  Pair room2(running.port(), "A2", "B2");
+  for (int i = 0; i < 300; ++i) room1.first.send(sendMessage("{\"command\":\"ping\",\"n\":" + std::to_string(i) + "}"));
+  for (int i = 0; i < 300; ++i) {
+    const auto message = room1.second.waitFor("onmessage");
+    ASSERT_TRUE(message) << i;
+    EXPECT_EQ(parsed(*message)["n"], i);
+  }
+  // Members naming another room's player or room reach only their own partner.
+  Json::Value aimed = sendMessage("aimed");
+  aimed["to"] = room2.secondMe["id"];
+  aimed["room"] = 2;
+  aimed["parid"] = room2.secondMe["parid"];
+  room1.first.send(aimed);
+  EXPECT_EQ((*room1.second.waitFor("onmessage"))["ret_msg"], "aimed");
+  room2.first.send(sendMessage("marker"));
+  EXPECT_EQ((*room2.second.waitFor("onmessage"))["ret_msg"], "marker") << "nothing else reached the other room";
+  // "gamestart" is acknowledged to the sender.
+  room1.second.request("gamestart");
+  EXPECT_TRUE(room1.second.waitForData("gamestart"));
+  EXPECT_EQ(running.service().handledCount("gamestart"), 1u);
+}
+
+TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
+  RunningService running(plainConfig());
+  {
+    Pair pair(running.port());
+    pair.first.request("leavematch");
+    EXPECT_TRUE(pair.first.waitForData("myoutend"));
+    EXPECT_TRUE(pair.second.waitForData("oppout"));
+    pair.second.send(sendMessage("after"));
+    const auto error = pair.second.waitFor("onerror");
+    ASSERT_TRUE(error);
+    EXPECT_NE((*error)["ret_msg"].asString().find("no other player"), std::string::npos);
+    // Both can be matched again, and a dropped connection counts as leaving.
+    pair.first.request("startmatch");
+    pair.second.request("startmatch");
+    ASSERT_TRUE(pair.first.waitForData("setopp"));
+    ASSERT_TRUE(pair.second.waitForData("setopp"));
+    pair.second.closeNow();
+    EXPECT_TRUE(pair.first.waitForData("oppout"));
+  }
+  // A player who leaves the queue is not matched afterwards.
+  LineClient a(running.port()), b(running.port());
+  ASSERT_TRUE(a.signIn("dev-q1", "Q1"));
+  ASSERT_TRUE(b.signIn("dev-q2", "Q2"));
+  a.request("startmatch");
+  a.request("leavematch");
+  EXPECT_TRUE(a.waitForData("myoutend"));
+  b.request("startmatch");
+  b.send(sendMessage("alone"));
+  EXPECT_TRUE(b.waitFor("onerror")) << "nobody to send to: b waits alone";
+}
+
+TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
+  RunningService running(plainConfig());
+  LineClient host(running.port()), guest(running.port()), busy1(running.port()), busy2(running.port());
+  ASSERT_TRUE(host.signIn("dev-h", "Host"));
+  host.request("googleinvite");
+  EXPECT_TRUE(host.waitFor("onerror")) << "nobody to invite yet";
+  ASSERT_TRUE(guest.signIn("dev-g", "Guest"));
+  ASSERT_TRUE(busy1.signIn("dev-x", "X"));
+  ASSERT_TRUE(busy2.signIn("dev-y", "Y"));
+  busy1.request("startmatch");
+  busy2.request("startmatch");
+  ASSERT_TRUE(busy1.waitForData("setopp"));
+  ASSERT_TRUE(busy2.waitForData("setopp"));
+  host.request("googleinvite");
+  const auto invited = guest.waitFor("googleinviteed");
+  ASSERT_TRUE(invited);
+  EXPECT_EQ((*invited)["ret_msg"], "Host");
+  // Signing in again with the invitation still open announces it as "gcminviteed".
+  guest.request("googlelogout");
+  ASSERT_TRUE(guest.waitFor("googlelogout"));
+  guest.request("googlelogin");
+  ASSERT_TRUE(guest.waitFor("gcminviteed"));
+  guest.request("gcminviteedok");
+  const auto opp = guest.waitForData("setopp");
+  ASSERT_TRUE(opp);
+  EXPECT_EQ((*opp)["name"], "Host");
+  EXPECT_EQ((*host.waitForData("setopp"))["name"], "Guest");
+  // Players in a room were not invited; an accepted invitation is gone.
+  busy1.send(sendMessage("check"));
+  EXPECT_EQ((*busy2.waitFor("onmessage"))["ret_msg"], "check");
+  guest.request("leavematch");
+  ASSERT_TRUE(guest.waitForData("myoutend"));
+  guest.request("googleinviteview");
+  EXPECT_TRUE(guest.waitFor("onerror"));
+}
+
+TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
+  const std::string dir = tempDir("records");
+  vs::ServiceConfig config = plainConfig();
+  config.dataDir = dir;
+  {
+    RunningService running(config);
+    LineClient a(running.port()), b(running.port());
+    ASSERT_TRUE(a.signIn("dev-a", "Ann"));
+    ASSERT_TRUE(b.signIn("dev-b", "Bo"));
+    Json::Value record(Json::objectValue);
+    record["command"] = "changejavadata";
+    record["value"] = "{\n  \"m_win\" : 5,\n  \"m_draw\" : 2,\n  \"m_lose\" : 3\n}";
+    a.send(record);
+    for (const auto& [client, score] : {std::pair{&a, 5}, std::pair{&b, 7}, std::pair{&a, 4}}) {
+      Json::Value value(Json::objectValue);
+      value["command"] = "changeleaderboard_multiwin";
+      value["value"] = score;
+      client->send(value);
+    }
+    Json::Value achievement(Json::objectValue);
+    achievement["command"] = "unlockachivement";
+    achievement["value"] = "achievement1st_multiplayer_win";
+    achievement["subvalue"] = 5;
+    a.send(achievement);
+    a.request("googleachivement");
+    const auto mine = a.waitFor("googleachivement");
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(parsed(*mine)["achievements"][0]["key"], "achievement1st_multiplayer_win");
+    b.request("googleachivement");
+    EXPECT_EQ(parsed(*b.waitFor("googleachivement"))["achievements"].size(), 0u) << "only the signed-in player's";
+  }
+  RunningService again(config);
+  LineClient a(again.port());
+  ASSERT_TRUE(a.hello("dev-a", "Ann"));
+  a.request("googlelogin");
+  const auto cloud = a.waitForData("checksavedata");
+  ASSERT_TRUE(cloud);
+  Json::Value value;
+  ASSERT_TRUE(ve::parseJsonObject((*cloud)["value"].asString(), value));
+  EXPECT_EQ(value["m_win"], 5);
+  EXPECT_EQ(value["m_draw"], 2);
+  EXPECT_EQ(value["m_lose"], 3);
+  a.request("googleleaderboard");
+  const auto board = a.waitFor("googleleaderboard");
+  ASSERT_TRUE(board);
+  const Json::Value rows = parsed(*board)["leaderboard"];
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]["name"], "Bo");
+  EXPECT_EQ(rows[0]["score"], 7);
+  EXPECT_EQ(rows[1]["name"], "Ann");
+  EXPECT_EQ(rows[1]["score"], 5) << "the higher score is kept";
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ServiceRecords, SecretsAreStoredOnlyAsSaltedHashes) {
+  const std::string dir = tempDir("secrets");
+  vs::ServiceConfig config = plainConfig();
+  config.dataDir = dir;
+  const std::string secret = "SecretThatMustNotBeStored_0123456789";
+  {
+    RunningService running(config);
+    LineClient a(running.port());
+    ASSERT_TRUE(a.hello("dev-a", "Ann", secret));
+    LineClient thief(running.port());
+    EXPECT_FALSE(thief.hello("dev-a", "Thief", std::string(40, 'x'))) << "a known device with another secret";
+    EXPECT_TRUE(thief.waitClosed());
+    EXPECT_EQ(running.log().find(secret), std::string::npos);
+  }
+  std::string bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    bytes += std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_FALSE(bytes.empty());
+  EXPECT_EQ(bytes.find(secret), std::string::npos);
+  EXPECT_NE(vs::hashSecret("a", secret), vs::hashSecret("b", secret));
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ServiceHostileClients, BadMembersAreRefusedAndChangeNothing) {
+  RunningService running(plainConfig());
+  LineClient a(running.port());
+  ASSERT_TRUE(a.signIn("dev-a", "Ann"));
+  const char* requests[] = {
+      R"({"command":"sendmessage","ret_msg":{"command":"ping"}})",
+      R"({"command":"changeleaderboard_multiwin","value":"999"})",
+      R"({"command":"changeleaderboard_multiwin","value":1.5})",
+      R"({"command":"changeleaderboard_multiwin","value":-4})",
+      R"({"command":"changeleaderboard_multiwin","value":1e300})",
+      R"({"command":"unlockachivement","value":"x'); DROP TABLE players;--","subvalue":1})",
+      R"({"command":"unlockachivement","value":7,"subvalue":1})",
+      R"({"command":"changejavadata","value":"not json"})",
+      R"({"command":"changejavadata","value":"{\"m_win\":\"many\"}"})",
+      R"({"command":"changejavadata","value":{"m_win":1}})",
+      R"({"command":"no such thing"})",
+      R"({"command":5})",
+      R"(["command","googlelogin"])",
+      R"({"command":"googlelogin",)",
+      R"({"command":"fault","action":"cut","player":"Ann"})",
+  };
+  for (const char* request : requests) {
+    a.sendRaw(std::string(request) + "\n");
+    const auto answer = a.next();
+    ASSERT_TRUE(answer) << request;
+    EXPECT_EQ((*answer)["command"], "onerror") << request;
+    EXPECT_FALSE((*answer)["ret_msg"].asString().empty()) << request;
+  }
+  a.request("googleleaderboard");
+  EXPECT_EQ(parsed(*a.waitFor("googleleaderboard"))["leaderboard"].size(), 0u);
+  a.request("googleachivement");
+  EXPECT_EQ(parsed(*a.waitFor("googleachivement"))["achievements"].size(), 0u);
+  EXPECT_NE(running.log().find("faults are not enabled"), std::string::npos);
+
+  // Requests before the hello end the connection; so does a second device's bad hello.
+  LineClient early(running.port());
+  early.request("googlelogin");
+  EXPECT_TRUE(early.waitClosed());
+  LineClient badHello(running.port());
+  EXPECT_FALSE(badHello.hello("dev a/../", "x"));
+  EXPECT_TRUE(badHello.waitClosed());
+}
+
+TEST(ServiceHostileClients, HugeLinesFloodsAndSilenceCutOnlyTheirConnection) {
+  vs::ServiceConfig config = plainConfig();
+  config.ratePerSecond = 1;
+  config.rateBurst = 50;
+  RunningService running(config);
+  Pair pair(running.port());
+
+  LineClient huge(running.port());
+  ASSERT_TRUE(huge.hello("dev-huge", "Huge"));
+  huge.sendRaw("{\"command\":\"sendmessage\",\"ret_msg\":\"" + std::string(70 * 1024, 'x') + "\"}\n");
+  EXPECT_TRUE(huge.waitClosed());
+  LineClient flood(running.port());
+  ASSERT_TRUE(flood.hello("dev-flood", "Flood"));
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "{\"command\":\"keepalive\"}\n";
+  flood.sendRaw(lines);
+  EXPECT_TRUE(flood.waitClosed());
+  const std::string log = running.log();
+  EXPECT_NE(log.find("line longer than 64 KiB"), std::string::npos) << log;
+  EXPECT_NE(log.find("flooding"), std::string::npos) << log;
+  vs::ServiceConfig quick = plainConfig();
+  quick.idleSeconds = 0.3;
+  RunningService impatient(quick);
+  LineClient silent(impatient.port());
+  ASSERT_TRUE(silent.hello("dev-silent", "Silent"));
+  EXPECT_TRUE(silent.waitClosed()) << "idle connections are cut";
+  EXPECT_NE(impatient.log().find("idle"), std::string::npos);
+
+  // A line just under the cap still goes through, and the room was never disturbed.
+  const std::string payload(64 * 1024 - 100, 'y');
+  pair.first.send(sendMessage(payload));
+  const auto big = pair.second.waitFor("onmessage");
+  ASSERT_TRUE(big);
+  EXPECT_EQ((*big)["ret_msg"].asString().size(), payload.size());
+}
+
+TEST(ServiceDevices, ANewConnectionOfTheSameDeviceReplacesTheOld) {
+  RunningService running(plainConfig());
+  Pair pair(running.port());
+  LineClient again(running.port());
+  ASSERT_TRUE(again.hello("dev-A", "A"));
+  EXPECT_TRUE(pair.first.waitClosed());
+  EXPECT_TRUE(pair.second.waitForData("oppout"));
+}
+
+TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
+  vs::ServiceConfig config = plainConfig();
+  config.faults = true;
+  RunningService running(config);
+  Pair pair(running.port());
+  LineClient control(running.port());
+  auto fault = [&](const std::string& action, const std::string& direction, double seconds) {
+    Json::Value value(Json::objectValue);
+    value["command"] = "fault";
+    value["action"] = action;
+    value["player"] = "A";
+    value["direction"] = direction;
+    value["seconds"] = seconds;
+    control.send(value);
+    const auto answer = control.next();
+    return answer && (*answer)["command"] == "fault" && (*answer)["ret_code"] == "0";
+  };
+  ASSERT_TRUE(fault("drop", "from", 0));
+  pair.first.send(sendMessage("lost"));
+  pair.second.send(sendMessage("kept"));
+  EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "kept") << "only A's side is dropped";
+  ASSERT_TRUE(fault("clear", "both", 0));
+  ASSERT_TRUE(fault("delay", "to", 0.2));
+  for (int i = 0; i < 5; ++i) pair.second.send(sendMessage("d" + std::to_string(i)));
+  pair.first.send(sendMessage("first"));
+  EXPECT_EQ((*pair.second.waitFor("onmessage"))["ret_msg"], "first") << "the dropped message never came";
+  for (int i = 0; i < 5; ++i) EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "d" + std::to_string(i));
+  ASSERT_TRUE(fault("cut", "both", 0));
+  EXPECT_TRUE(pair.first.waitClosed());
+  EXPECT_TRUE(pair.second.waitForData("oppout"));
+}
+
+TEST(ServiceOptions, CommandLine) {
+  auto parsedOptions = vs::parseServiceOptions({"--listen", "127.0.0.1:0", "--faults", "--no-practice",
+                                                "--practice-wait", "0.5", "--practice-pace", "0.1:0.2"});
+  EXPECT_TRUE(parsedOptions.error.empty()) << parsedOptions.error;
+  EXPECT_EQ(parsedOptions.config.port, 0);
+  EXPECT_TRUE(parsedOptions.config.faults);
+  EXPECT_FALSE(parsedOptions.config.practice);
+  EXPECT_DOUBLE_EQ(parsedOptions.config.practiceWaitSeconds, 0.5);
+  EXPECT_DOUBLE_EQ(parsedOptions.config.practiceMaxMoveSeconds, 0.2);
+  EXPECT_EQ(vs::parseServiceOptions({}).config.listenAddress, "127.0.0.1");
+  EXPECT_EQ(vs::parseServiceOptions({}).config.port, 7401);
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--listen", "localhost:7401"}, {"--listen", "127.0.0.1"}, {"--listen", "1.2.3.4:70000"},
+        {"--practice-pace", "3:1"}, {"--data"}, {"--what"}}) {
+    EXPECT_FALSE(vs::parseServiceOptions(bad).error.empty()) << bad[0];
+  }
+}
