@@ -7,12 +7,14 @@
 #include <thread>
 
 #include "ScriptPlayer.h"
+#include "WindowFit.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/backend/sdl/PngWriter.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/director/ApplicationDelegate.h"
 #include "engine/director/Director.h"
+#include "engine/director/FrameView.h"
 #include "engine/files/FileUtils.h"
 
 namespace {
@@ -41,6 +43,31 @@ void feedScriptInput(ve::SdlBackend& backend, const ScriptFrame& frame)
         event.y = pixel.y;
         backend.simulateInput(event);
     }
+}
+
+constexpr WindowSize kDesignSize{480, 800};
+// The frame a window manager usually puts around a window (a title bar), assumed while it has
+// not reported the real one: the window is sized before it is first shown.
+constexpr WindowSize kAssumedDecoration{0, 40};
+
+// On a real display the program makes the view itself, as a phone's host does, at the largest
+// size in the design's proportions that the display has room for; the game's start-up then
+// keeps it. Offscreen runs keep the start-up's own 480 x 800 frame.
+void installViewFittedToDisplay(ve::SdlBackend& backend)
+{
+    WindowSize usable;
+    if (!backend.usableDisplaySize(usable.width, usable.height)) {
+        return;
+    }
+    WindowSize decoration = kAssumedDecoration;
+    WindowSize reported;
+    if (backend.windowDecorationSize(reported.width, reported.height) && (reported.width > 0 || reported.height > 0)) {
+        decoration = reported;
+    }
+    const WindowSize size = fitWindowToDisplay(kDesignSize, usable, decoration);
+    ve::FrameView* view = ve::FrameView::create("Velmstone");
+    view->setFrameSize(static_cast<float>(size.width), static_cast<float>(size.height));
+    ve::Director::getInstance()->setFrameView(view);
 }
 
 }  // namespace
@@ -75,6 +102,9 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
     ve::Director* director = ve::Director::getInstance();
     director->setBackend(std::move(backendOwner));
     ve::AudioEngine::getInstance().setBackend(std::make_unique<ve::SdlAudioBackend>(options.verbose, fixedStep));
+    if (!fixedStep) {
+        installViewFittedToDisplay(backend);
+    }
 
     int exitCode = 0;
     {

@@ -12,6 +12,7 @@
 #include "OptionParser.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
+#include "WindowFit.h"
 
 namespace {
 
@@ -98,6 +99,33 @@ TEST(OptionParserTest, BadArgumentsAreRefusedWithTheReason)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseDesktopOptions(c.args, kDesktop, "").error, c.error) << c.args[0];
+    }
+}
+
+TEST(WindowFitTest, LargestDesignShapedSizeThatFitsTheFreeDisplay)
+{
+    struct Case {
+        WindowSize usable;
+        WindowSize decoration;
+        WindowSize expected;
+    };
+    const WindowSize design{480, 800};
+    const Case cases[] = {
+        {{1366, 740}, {0, 37}, {420, 700}},     // a laptop: height decides, top and bottom stay on screen
+        {{1920, 1050}, {2, 37}, {606, 1010}},   // larger than the design where there is room
+        {{1080, 1880}, {0, 40}, {1080, 1800}},  // a portrait screen: width decides
+        {{3840, 2130}, {0, 40}, {1254, 2090}},
+        {{480, 840}, {0, 40}, {480, 800}},      // exactly the design
+        {{479, 840}, {0, 40}, {477, 795}},      // one unit short: the next smaller step
+        {{2, 2}, {0, 0}, {480, 800}},           // no room for one step: the design size
+        {{-5, 900}, {0, 0}, {480, 800}},
+        {{1920, 1080}, {5000, 5000}, {480, 800}},
+    };
+    for (const Case& c : cases) {
+        const WindowSize size = fitWindowToDisplay(design, c.usable, c.decoration);
+        EXPECT_EQ(size.width, c.expected.width) << c.usable.width << "x" << c.usable.height;
+        EXPECT_EQ(size.height, c.expected.height) << c.usable.width << "x" << c.usable.height;
+        EXPECT_EQ(size.width * 800, size.height * 480) << "design proportions";
     }
 }
 

@@ -2,6 +2,7 @@
 // target, and the event pump.
 #include "engine/backend/sdl/SdlBackend.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -135,6 +136,35 @@ std::string SdlBackend::rendererName() const
     return info.name ? info.name : "";
 }
 
+bool SdlBackend::usableDisplaySize(int& width, int& height) const
+{
+    if (!m_window || m_headless) {
+        return false;
+    }
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) {
+        return false;
+    }
+    width = bounds.w;
+    height = bounds.h;
+    return true;
+}
+
+bool SdlBackend::windowDecorationSize(int& width, int& height) const
+{
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    if (!m_window || m_headless || SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) {
+        return false;
+    }
+    width = left + right;
+    height = top + bottom;
+    return true;
+}
+
 bool SdlBackend::openFrame(const std::string& title, int width, int height)
 {
     if (!m_window) {
@@ -142,6 +172,7 @@ bool SdlBackend::openFrame(const std::string& title, int width, int height)
     }
     SDL_SetWindowTitle(m_window, title.c_str());
     setFrameSize(width, height);
+    SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     SDL_ShowWindow(m_window);
     return m_renderer != nullptr;
 }

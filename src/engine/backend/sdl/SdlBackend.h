@@ -43,6 +43,13 @@ public:
     // The SDL renderer's name ("software", "opengl", ...), empty when unavailable.
     std::string rendererName() const;
 
+    // The part of the window's display left free by panels and docks, in window units; false
+    // offscreen or when SDL cannot tell.
+    bool usableDisplaySize(int& width, int& height) const;
+    // The window frame's total extra width and height around the content; false while the
+    // window manager has not said (the window may not be shown yet).
+    bool windowDecorationSize(int& width, int& height) const;
+
     bool openFrame(const std::string& title, int width, int height) override;
     void setFrameSize(int width, int height) override;
 
