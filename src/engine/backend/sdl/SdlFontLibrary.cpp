@@ -6,10 +6,12 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "engine/files/FileUtils.h"
 #include "engine/scene/TextLayout.h"
+#include "engine/scene/TextScript.h"
 
 namespace ve {
 
@@ -229,8 +231,10 @@ std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontChoice& f
     if (fonts.empty()) {
         return runs;
     }
-    for (const std::string& character : splitUtf8(line)) {
-        const auto code = static_cast<Uint32>(decodeUtf8(character));
+    const std::vector<std::string> characters = splitUtf8(line);
+    const std::vector<const char*> scripts = resolveScripts(characters);
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const auto code = static_cast<Uint32>(decodeUtf8(characters[i]));
         TTF_Font* chosen = nullptr;
         if (!runs.empty() && TTF_GlyphIsProvided32(runs.back().font, code)) {
             chosen = runs.back().font;
@@ -245,12 +249,35 @@ std::vector<SdlFontLibrary::Run> SdlFontLibrary::runsForLine(const FontChoice& f
                 chosen = runs.empty() ? fonts.front() : runs.back().font;  // no font has it
             }
         }
-        if (runs.empty() || runs.back().font != chosen) {
-            runs.push_back(Run{chosen, {}});
+        if (runs.empty() || runs.back().font != chosen || std::strcmp(runs.back().script, scripts[i]) != 0) {
+            runs.push_back(Run{chosen, scripts[i], {}});
         }
-        runs.back().text += character;
+        runs.back().text += characters[i];
     }
     return runs;
+}
+
+void SdlFontLibrary::prepareShaping(const Run& run)
+{
+    if (!m_shaping) {
+        return;
+    }
+    if (TTF_SetFontScriptName(run.font, run.script) != 0) {
+        m_shaping = false;  // no HarfBuzz: SDL_ttf lays glyphs out one by one
+        if (m_verbose) {
+            std::fprintf(stderr, "velmstone: SDL_ttf has no text shaping\n");
+        }
+        return;
+    }
+    TTF_SetFontDirection(run.font, isRightToLeftScript(run.script) ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+}
+
+int SdlFontLibrary::runWidth(const Run& run)
+{
+    prepareShaping(run);
+    int width = 0;
+    int height = 0;
+    return TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0 ? width : 0;
 }
 
 FontMetrics SdlFontLibrary::metrics(const FontChoice& font)
@@ -275,11 +302,7 @@ float SdlFontLibrary::measure(const FontChoice& font, const std::string& line)
     }
     int total = 0;
     for (const Run& run : runs) {
-        int width = 0;
-        int height = 0;
-        if (TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height) == 0) {
-            total += width;
-        }
+        total += runWidth(run);
     }
     return static_cast<float>(total);
 }
@@ -313,11 +336,8 @@ bool SdlFontLibrary::render(const TextRenderRequest& request, std::vector<uint8_
         const std::vector<Run> runs = runsForLine(request.font, line);
         std::vector<int> runWidths;
         for (const Run& run : runs) {
-            int width = 0;
-            int height = 0;
-            TTF_SizeUTF8(run.font, run.text.c_str(), &width, &height);
-            runWidths.push_back(width);
-            lineWidth += width;
+            runWidths.push_back(runWidth(run));
+            lineWidth += runWidths.back();
         }
         int x = 0;
         if (request.hAlign == TextHAlignment::Center) {
@@ -329,6 +349,7 @@ bool SdlFontLibrary::render(const TextRenderRequest& request, std::vector<uint8_
         const float baseline = top + primaryMetrics.lineHeight * static_cast<float>(index) + primaryMetrics.ascent;
         for (std::size_t r = 0; r < runs.size(); ++r) {
             const int y = static_cast<int>(std::lround(baseline - static_cast<float>(TTF_FontAscent(runs[r].font))));
+            prepareShaping(runs[r]);
             blitAlpha(runs[r].font, runs[r].text, x, y, boxWidth, boxHeight, rgba);
             x += runWidths[r];
         }
