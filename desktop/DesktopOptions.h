@@ -17,6 +17,7 @@ struct DesktopOptions {
     std::string serviceAddress;  // the game service ADDR:PORT; empty = 127.0.0.1:7401, run here if absent
     bool noPractice = false;     // never be seated with the service's practice player
     bool headless = false;    // offscreen with a fixed 1/60 s frame step
+    bool realtime = false;    // headless frames keep real time even when the game is offline
     long frames = 0;          // exit after this many frames; 0 = no limit
     std::string screenshot;   // PNG of the last frame, written at exit; empty = none
     std::string script;       // the script file to play; empty = none

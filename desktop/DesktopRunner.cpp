@@ -1,6 +1,7 @@
 // DesktopRunner: set-up, the frame loop with the script, and the teardown order.
 #include "DesktopRunner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -18,6 +19,9 @@
 #include "engine/files/FileUtils.h"
 
 namespace {
+
+// A real-time frame never advances the game by more than this, however late it comes.
+constexpr double kLongestRealStep = 0.25;
 
 bool saveScreenshot(ve::SdlBackend& backend, const std::string& path, bool verbose)
 {
@@ -72,8 +76,12 @@ void installViewFittedToDisplay(ve::SdlBackend& backend)
 
 }  // namespace
 
-int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegate)
+int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegate, ScriptProbe* probe)
 {
+    ScriptProbe engineProbe;
+    if (probe == nullptr) {
+        probe = &engineProbe;
+    }
     std::optional<ScriptPlayer> script;
     if (!options.script.empty()) {
         ScriptParseResult parsed = loadScript(options.script);
@@ -81,7 +89,7 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
             std::fprintf(stderr, "velmstone: %s\n", parsed.error.c_str());
             return 2;
         }
-        script.emplace(std::move(parsed.commands));
+        script.emplace(std::move(parsed.commands), probe);
     }
 
     ve::FileUtils& files = ve::FileUtils::getInstance();
@@ -98,11 +106,11 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
         return 1;
     }
     ve::SdlBackend& backend = *backendOwner;
-    const bool fixedStep = options.headless || backend.isHeadless();
+    const bool headless = options.headless || backend.isHeadless();
     ve::Director* director = ve::Director::getInstance();
     director->setBackend(std::move(backendOwner));
-    ve::AudioEngine::getInstance().setBackend(std::make_unique<ve::SdlAudioBackend>(options.verbose, fixedStep));
-    if (!fixedStep) {
+    ve::AudioEngine::getInstance().setBackend(std::make_unique<ve::SdlAudioBackend>(options.verbose, headless));
+    if (!headless) {
         installViewFittedToDisplay(backend);
     }
 
@@ -116,7 +124,7 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
         }
         using Clock = std::chrono::steady_clock;
         auto nextFrame = Clock::now();
-        auto scriptStarted = nextFrame;
+        auto lastFrame = nextFrame;
         long frames = 0;
         double scriptTime = 0.0;
         while (exitCode == 0 && !director->hasEnded()) {
@@ -125,34 +133,54 @@ int runDesktop(const DesktopOptions& options, const DelegateFactory& makeDelegat
             // that its first input has someone to hear it.
             if (script && frames > 0) {
                 scripted = script->beforeFrame(scriptTime);
+                if (scripted.background > 0) {
+                    delegate->applicationDidEnterBackground();
+                } else if (scripted.background < 0) {
+                    delegate->applicationWillEnterForeground();
+                }
                 feedScriptInput(backend, scripted);
+                for (const std::string& line : scripted.output) {
+                    std::fprintf(stdout, "%s\n", line.c_str());
+                }
+                std::fflush(stdout);
             }
             const double interval = director->getAnimationInterval();
-            if (fixedStep) {
-                director->mainLoop(static_cast<float>(interval));
-            } else {
-                director->mainLoop();
+            // Headless frames follow one another with a fixed step, unless the game is online
+            // (the other player, the service and the connection check run on the real clock)
+            // or real time was asked for.
+            const bool realTime = !headless || options.realtime || probe->isOnline();
+            double step = interval;
+            if (realTime) {
+                const auto now = Clock::now();
+                step = std::min(std::chrono::duration<double>(now - lastFrame).count(), kLongestRealStep);
+                lastFrame = now;
             }
+            director->mainLoop(static_cast<float>(step));
             ++frames;
             for (const std::string& file : scripted.screenshots) {
                 saveScreenshot(backend, file, options.verbose);
             }
+            if (!scripted.failure.empty()) {
+                std::fprintf(stderr, "velmstone: %s\n", scripted.failure.c_str());
+                exitCode = 3;
+                break;
+            }
             if (scripted.quit || (script && script->finished()) || (options.frames > 0 && frames >= options.frames)) {
                 break;
             }
-            if (fixedStep) {
-                scriptTime = static_cast<double>(frames - 1) * interval;
-            } else {
+            if (frames > 1) {
+                scriptTime += step;
+            }
+            if (realTime) {
                 nextFrame += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
                 const auto now = Clock::now();
                 if (nextFrame < now) {
                     nextFrame = now;  // late: no burst of frames to catch up
                 }
                 std::this_thread::sleep_until(nextFrame);
-                if (frames == 1) {
-                    scriptStarted = Clock::now();
-                }
-                scriptTime = std::chrono::duration<double>(Clock::now() - scriptStarted).count();
+            } else {
+                nextFrame = Clock::now();
+                lastFrame = nextFrame - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(interval));
             }
         }
         if (!options.screenshot.empty() && !saveScreenshot(backend, options.screenshot, options.verbose)) {

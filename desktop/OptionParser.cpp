@@ -82,6 +82,11 @@ const OptionRule kOptions[] = {
          o.headless = true;
          return std::string();
      }},
+    {"--realtime", false,
+     [](DesktopOptions& o, const std::string&) {
+         o.realtime = true;
+         return std::string();
+     }},
     {"--frames", true,
      [](DesktopOptions& o, const std::string& v) {
          return parseFrameCount(v, o.frames) ? std::string() : std::string("needs a whole number of frames above 0");
@@ -222,11 +227,14 @@ const char* desktopUsage()
            "  --service ADDR:PORT the game service to use (default 127.0.0.1:7401, started\n"
            "                     inside the program when nothing answers there)\n"
            "  --no-practice      never be matched with the service's practice player\n"
-           "  --headless         run offscreen with a fixed 1/60 s frame step\n"
+           "  --headless         run offscreen with a fixed 1/60 s frame step (real time\n"
+           "                     while the game is online)\n"
+           "  --realtime         keep real time in a headless run even when offline\n"
            "  --frames N         exit after N frames\n"
            "  --screenshot FILE  save the last frame as PNG at exit\n"
            "  --script FILE      play a script: wait S | tap X Y | drag X1 Y1 X2 Y2 S | back |\n"
-           "                     screenshot FILE | quit; '#' starts a comment\n"
+           "                     screenshot FILE | quit | waitfor NAME S | solve PACE [S] |\n"
+           "                     echo TEXT; '#' starts a comment\n"
            "  --verbose          diagnostics on stderr\n"
            "  --showcase         show the engine's node types instead of the game\n";
 }

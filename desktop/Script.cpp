@@ -33,7 +33,9 @@ struct CommandRule {
     const char* name;
     ScriptCommand::Kind kind;
     const char* arguments;  // shown in errors
-    int numberCount;        // numeric arguments expected (-1: the rest of the line is a file)
+    int numberCount;        // numeric arguments expected (-1: the rest of the line is a text)
+    bool leadingName = false;  // a name comes before the numbers
+    int optionalNumbers = 0;   // trailing numbers that may be left out
 };
 
 const CommandRule kCommands[] = {
@@ -43,6 +45,10 @@ const CommandRule kCommands[] = {
     {"back", ScriptCommand::Kind::Back, "", 0},
     {"screenshot", ScriptCommand::Kind::Screenshot, "FILE", -1},
     {"quit", ScriptCommand::Kind::Quit, "", 0},
+    {"waitfor", ScriptCommand::Kind::WaitFor, "NAME S", 1, true},
+    {"solve", ScriptCommand::Kind::Solve, "PACE [S]", 2, false, 1},
+    {"echo", ScriptCommand::Kind::Echo, "TEXT", -1},
+    {"background", ScriptCommand::Kind::Background, "S", 1},
 };
 
 }  // namespace
@@ -88,6 +94,12 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
             result.commands.push_back(command);
             continue;
         }
+        if (rule->leadingName) {
+            words >> command.file;
+            if (command.file.empty()) {
+                return fail("expected " + usage);
+            }
+        }
         std::vector<double> numbers;
         std::string token;
         while (words >> token) {
@@ -97,11 +109,13 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
             }
             numbers.push_back(value);
         }
-        if (static_cast<int>(numbers.size()) != rule->numberCount) {
+        const int given = static_cast<int>(numbers.size());
+        if (given > rule->numberCount || given < rule->numberCount - rule->optionalNumbers) {
             return fail("expected " + usage);
         }
         switch (command.kind) {
         case ScriptCommand::Kind::Wait:
+        case ScriptCommand::Kind::Background:
             command.seconds = numbers[0];
             break;
         case ScriptCommand::Kind::Tap:
@@ -115,10 +129,17 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
             command.y2 = static_cast<float>(numbers[3]);
             command.seconds = numbers[4];
             break;
+        case ScriptCommand::Kind::WaitFor:
+            command.timeout = numbers[0];
+            break;
+        case ScriptCommand::Kind::Solve:
+            command.seconds = numbers[0];
+            command.timeout = given > 1 ? numbers[1] : kDefaultSolveTimeout;
+            break;
         default:
             break;
         }
-        if (command.seconds < 0) {
+        if (command.seconds < 0 || command.timeout < 0) {
             return fail("a time cannot be negative");
         }
         result.commands.push_back(command);

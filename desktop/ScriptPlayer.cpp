@@ -27,6 +27,13 @@ ve::InputEvent backKey(ve::InputEvent::Type type)
 
 }  // namespace
 
+double ScriptPlayer::solveDragSeconds(double pace) { return pace < 0.5 ? pace / 2.0 : 0.25; }
+
+std::string ScriptPlayer::failure(const std::string& what) const
+{
+    return "script line " + std::to_string(m_current.line) + ": " + what;
+}
+
 ScriptFrame ScriptPlayer::beforeFrame(double now)
 {
     using Type = ve::InputEvent::Type;
@@ -43,15 +50,70 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
             continue;
         case Pending::Drag: {
             const double elapsed = now - m_startedAt;
-            if (elapsed + kTimeTolerance >= m_current.seconds) {
-                frame.input.push_back(touch(Type::TouchMove, m_current.x2, m_current.y2));
-                frame.input.push_back(touch(Type::TouchUp, m_current.x2, m_current.y2));
+            if (elapsed + kTimeTolerance >= m_dragSeconds) {
+                frame.input.push_back(touch(Type::TouchMove, m_drag.x2, m_drag.y2));
+                frame.input.push_back(touch(Type::TouchUp, m_drag.x2, m_drag.y2));
+                if (m_dragSolves) {
+                    // The next move waits for the pace, counted from this move's start.
+                    m_pending = Pending::SolveRest;
+                    m_readyAt = m_startedAt + m_current.seconds;
+                    return frame;
+                }
                 m_pending = Pending::None;
                 continue;
             }
-            const auto f = static_cast<float>(elapsed / m_current.seconds);
-            frame.input.push_back(touch(Type::TouchMove, m_current.x1 + (m_current.x2 - m_current.x1) * f,
-                                        m_current.y1 + (m_current.y2 - m_current.y1) * f));
+            const auto f = static_cast<float>(elapsed / m_dragSeconds);
+            frame.input.push_back(
+                touch(Type::TouchMove, m_drag.x1 + (m_drag.x2 - m_drag.x1) * f, m_drag.y1 + (m_drag.y2 - m_drag.y1) * f));
+            return frame;
+        }
+        case Pending::WaitFor:
+            if (m_probe->isScreenShown(m_current.file)) {
+                m_pending = Pending::None;
+                continue;
+            }
+            if (now + kTimeTolerance >= m_deadline) {
+                frame.failure = failure("\"" + m_current.file + "\" was not shown within " +
+                                        std::to_string(m_current.timeout) + " s");
+                m_pending = Pending::None;
+                m_index = m_commands.size();
+            }
+            return frame;
+        case Pending::Background:
+            if (now + kTimeTolerance < m_readyAt) {
+                return frame;
+            }
+            frame.background = -1;
+            m_pending = Pending::None;
+            return frame;
+        case Pending::SolveRest:
+            if (now + kTimeTolerance < m_readyAt) {
+                return frame;
+            }
+            m_pending = Pending::SolveSeek;
+            continue;
+        case Pending::SolveSeek: {
+            ScriptMove move;
+            if (m_probe->nextSolutionMove(move)) {
+                m_drag = move;
+                m_dragSeconds = solveDragSeconds(m_current.seconds);
+                m_dragSolves = true;
+                m_startedAt = now;
+                ++m_solveMoves;
+                frame.input.push_back(touch(Type::TouchDown, m_drag.x1, m_drag.y1));
+                m_pending = Pending::Drag;
+                return frame;
+            }
+            if (m_solveMoves > 0) {
+                // The board was solved, or the game took it out of play.
+                m_pending = Pending::None;
+                continue;
+            }
+            if (now + kTimeTolerance >= m_deadline) {
+                frame.failure = failure("no board to solve within " + std::to_string(m_current.timeout) + " s");
+                m_pending = Pending::None;
+                m_index = m_commands.size();
+            }
             return frame;
         }
         case Pending::None:
@@ -70,10 +132,30 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
             m_pending = Pending::TapUp;
             return frame;
         case ScriptCommand::Kind::Drag:
+            m_drag = {m_current.x1, m_current.y1, m_current.x2, m_current.y2};
+            m_dragSeconds = m_current.seconds;
+            m_dragSolves = false;
             frame.input.push_back(touch(Type::TouchDown, m_current.x1, m_current.y1));
             m_startedAt = now;
             m_pending = Pending::Drag;
             return frame;
+        case ScriptCommand::Kind::WaitFor:
+            m_deadline = now + m_current.timeout;
+            m_pending = Pending::WaitFor;
+            continue;
+        case ScriptCommand::Kind::Solve:
+            m_deadline = now + m_current.timeout;
+            m_solveMoves = 0;
+            m_pending = Pending::SolveSeek;
+            continue;
+        case ScriptCommand::Kind::Background:
+            frame.background = 1;
+            m_readyAt = now + m_current.seconds;
+            m_pending = Pending::Background;
+            return frame;
+        case ScriptCommand::Kind::Echo:
+            frame.output.push_back(m_current.file);
+            break;
         case ScriptCommand::Kind::Back:
             frame.input.push_back(backKey(Type::KeyDown));
             m_pending = Pending::BackUp;

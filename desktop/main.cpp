@@ -10,6 +10,7 @@
 #include "DesktopRunner.h"
 #include "GameDelegate.h"
 #include "OptionParser.h"
+#include "ScriptGame.h"
 #include "Showcase.h"
 
 int main(int argc, char** argv)
@@ -29,5 +30,8 @@ int main(int argc, char** argv)
         return 2;
     }
     desktopOptions() = parsed.options;
-    return runDesktop(parsed.options, parsed.options.showcase ? createShowcaseDelegate : createGameDelegate);
+    if (parsed.options.showcase) {
+        return runDesktop(parsed.options, createShowcaseDelegate);
+    }
+    return runDesktop(parsed.options, createGameDelegate, gameScriptProbe());
 }
