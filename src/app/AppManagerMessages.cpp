@@ -167,14 +167,6 @@ void AppManager::onSetData(const std::string& data) {
     m_myInfo->m_country = VarList::getInstance()->getSVR_VAR_Country();
   } else if (kind == "setopp") {
     m_oppInfo->m_name = payloadText(payload, "name");
-    // A host that also names the opponent's ids here spares the wait for "sendmydata"; the
-    // participant id decides the host player when the records are equal.
-    for (const auto& [name, field] : {std::pair{"realname", &PlayerDataInfo::m_realname},
-                                      std::pair{"id", &PlayerDataInfo::m_id},
-                                      std::pair{"parid", &PlayerDataInfo::m_parid}}) {
-      const std::string value = payloadText(payload, name);
-      if (!value.empty()) (*m_oppInfo).*field = value;
-    }
     sendMyWinLose();
   } else if (kind == "checksavedata") {
     mergeCloudRecord(payloadText(payload, "value"));

@@ -56,16 +56,3 @@ TEST(OpponentRecords, HostilePayloadsOnlyEverYieldPlainValues) {
   }
   EXPECT_EQ(m.m_oppInfo->m_parid, "p2");
 }
-
-TEST(OpponentRecords, RoomReportMayNameTheOpponentsIds) {
-  AppFixture app;
-  AppManager& m = app.manager();
-  m.m_oppInfo->m_parid = "old";
-  m.onSetData(R"({"setdatacom":"setopp","name":"Bob"})");
-  EXPECT_EQ(m.m_oppInfo->m_parid, "old") << "kept until the host names one";
-  m.onSetData(R"({"setdatacom":"setopp","name":"Bob","realname":"Bob B","id":"g2","parid":"p3"})");
-  EXPECT_EQ(m.m_oppInfo->m_realname, "Bob B");
-  EXPECT_EQ(m.m_oppInfo->m_id, "g2");
-  EXPECT_EQ(m.m_oppInfo->m_parid, "p3");
-  EXPECT_EQ(app.host().callsOf("zvPlayGameMessage").size(), 2u) << "each room report sends the local record";
-}
