@@ -1,14 +1,436 @@
 // The practice player.
 #include "PracticePlayer.h"
 
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "engine/files/JsonText.h"
+
+#ifndef VELMSTONE_SERVICE_ASSETS
+#define VELMSTONE_SERVICE_ASSETS "assets"
+#endif
+
 namespace vs {
+namespace {
 
-std::shared_ptr<PracticePlayer> PracticePlayer::create(ServiceCore&) { return nullptr; }
+constexpr int kMapChoices = 165;  // "map1" is 1..165, the three maps consecutive
 
-PracticePlayer::PracticePlayer(ServiceCore& core) : Member(core.io()), m_core(core) { name = kName; }
+std::string lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
-void PracticePlayer::deliver(const Json::Value&) {}
+int memberInt(const Json::Value& message, const char* name, int low, int high) {
+  const Json::Value& value = message[name];
+  if (!value.isInt()) return std::clamp(0, low, high);
+  return std::clamp(value.asInt(), low, high);
+}
 
-void PracticePlayer::stop() { m_stopped = true; }
+std::string styled(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "\t";
+  return Json::writeString(builder, value);
+}
+
+std::string assetsRoot(const std::string& configured) {
+  return configured.empty() ? std::string(VELMSTONE_SERVICE_ASSETS) : configured;
+}
+
+}  // namespace
+
+std::shared_ptr<PracticePlayer> PracticePlayer::create(ServiceCore& core) {
+  const std::string root = assetsRoot(core.config().assetsDir);
+  DirectoryFileSource source(root);
+  if (source.readAll(stageFilePath(0)).empty()) return nullptr;
+  auto player = std::make_shared<PracticePlayer>(core);
+  player->m_assetsDir = root;
+  return player;
+}
+
+PracticePlayer::PracticePlayer(ServiceCore& core)
+    : Member(core.io()), m_core(core), m_timer(core.io()), m_pingTimer(core.io()), m_random(std::random_device{}()) {
+  name = kName;
+  playerId = "practice";
+}
+
+void PracticePlayer::stop() {
+  m_stopped = true;
+  m_timer.cancel();
+  m_pingTimer.cancel();
+}
+
+void PracticePlayer::after(double seconds, std::function<void()> action) {
+  if (m_stopped) return;
+  m_timer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(std::max(0.0, seconds))));
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_timer.async_wait([weak, action = std::move(action)](const asio::error_code& code) {
+    if (code) return;
+    const auto self = weak.lock();
+    if (!self || static_cast<PracticePlayer&>(*self).m_stopped) return;
+    action();
+  });
+}
+
+double PracticePlayer::pace() {
+  const ServiceConfig& config = m_core.config();
+  std::uniform_real_distribution<double> spread(config.practiceMinMoveSeconds,
+                                                std::max(config.practiceMinMoveSeconds, config.practiceMaxMoveSeconds));
+  return spread(m_random);
+}
+
+// The pauses of the opening and of a map change, as long as a device's, or shorter at a
+// faster pace.
+double PracticePlayer::pause() const { return std::min(2.0, m_core.config().practiceMaxMoveSeconds); }
+
+double PracticePlayer::playedSeconds() const {
+  double played = m_playedBefore;
+  if (m_clockRunning) played += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clockSince).count();
+  return played;
+}
+
+void PracticePlayer::send(const Json::Value& message) {
+  if (!m_stopped) m_core.relay(*this, styled(message));
+}
+
+void PracticePlayer::sendRecord() {
+  Json::Value record(Json::objectValue);
+  record["command"] = "sendsavedata";
+  record["win"] = Json::Int64(m_win);
+  record["lose"] = Json::Int64(m_lose);
+  record["ver"] = 0;
+  record["country"] = kPracticeCountry;
+  record["practice"] = true;
+  send(record);
+}
+
+void PracticePlayer::deliver(const Json::Value& event) {
+  if (m_stopped) return;
+  const std::string command = event["command"].asString();
+  Json::Value payload;
+  ve::JsonLimits limits;
+  limits.maxBytes = kMaxLineBytes;
+  limits.maxDepth = 16;
+  if (!event["ret_msg"].isString() || !ve::parseJsonObject(event["ret_msg"].asString(), payload, limits)) return;
+  if (command == "onsetdata") {
+    const std::string what = payload["setdatacom"].isString() ? payload["setdatacom"].asString() : std::string();
+    if (what == "setopp") sendRecord();
+    if (what == "oppout") stop();
+    return;
+  }
+  if (command == "onmessage") onPeerMessage(payload);
+}
+
+void PracticePlayer::partnerStarted() {
+  m_partnerStarted = true;
+  if (m_hostDecided && m_host && m_phase == Phase::Lobby) after(1.0, [this] { sendInit(); });
+}
+
+// The devices' rule for who starts: fewer wins starts, then more losses, then the smaller
+// participant id at the first place where the two differ.
+void PracticePlayer::decideHost() {
+  bool host = false;
+  if (m_oppWin < m_win) {
+    host = false;
+  } else if (m_win < m_oppWin) {
+    host = true;
+  } else if (m_oppLose < m_lose) {
+    host = true;
+  } else if (m_lose < m_oppLose) {
+    host = false;
+  } else {
+    const std::size_t length = std::min(parid.size(), m_oppParid.size());
+    for (std::size_t i = 0; i < length; ++i) {
+      if (parid[i] != m_oppParid[i]) {
+        host = parid[i] < m_oppParid[i];
+        break;
+      }
+    }
+  }
+  m_host = host;
+  m_hostDecided = true;
+}
+
+void PracticePlayer::onPeerMessage(const Json::Value& message) {
+  const std::string command = message["command"].isString() ? lower(message["command"].asString()) : std::string();
+  if (command == "ping") {
+    Json::Value answer(Json::objectValue);
+    answer["command"] = "pingack";
+    send(answer);
+  } else if (command == "sendmydata") {
+    m_oppParid = message["parid"].isString() ? message["parid"].asString() : std::string();
+  } else if (command == "sendsavedata") {
+    m_oppWin = memberInt(message, "win", 0, 1000000000);
+    m_oppLose = memberInt(message, "lose", 0, 1000000000);
+    if (!m_haveOppRecord) {
+      m_haveOppRecord = true;
+      decideHost();
+      if (m_host && m_partnerStarted && m_phase == Phase::Lobby) after(1.0, [this] { sendInit(); });
+    }
+  } else if (command == "msg_main_init") {
+    if (m_phase != Phase::Lobby && m_phase != Phase::Handshake && m_phase != Phase::Ended) return;
+    for (int k = 0; k < 3; ++k) m_maps[k] = memberInt(message, ("map" + std::to_string(k + 1)).c_str(), 0, 100000);
+    m_mapIdx = m_oppMapIdx = 0;
+    loadMap(0);
+    Json::Value answer(Json::objectValue);
+    answer["command"] = "msg_main_init_ack";
+    for (int k = 0; k < 3; ++k) answer["map" + std::to_string(k + 1)] = m_maps[k];
+    answer["mapdata"] = mapData();
+    send(answer);
+    startPlaying();
+  } else if (command == "msg_main_init_ack") {
+    if (m_phase == Phase::Handshake && m_host) startPlaying();
+  } else if (command == "msg_main_trunend") {
+    const int solved = memberInt(message, "or", 0, 3);
+    m_oppMapIdx = solved;
+    m_oppMoves[std::clamp(solved, 0, 2)] = memberInt(message, "cn", 0, 100000);
+    Json::Value answer(Json::objectValue);
+    answer["command"] = "msg_main_trunend_Ack";
+    send(answer);
+  } else if (command == "msg_main_end" || command == "msg_main_timeover") {
+    if (m_phase == Phase::Playing) {
+      if (command == "msg_main_end") m_oppMapIdx = memberInt(message, "result", 0, 3);
+      endMatch();
+    }
+  } else if (command == "msg_main_giveup") {
+    if (m_phase == Phase::Playing) endMatch(true);
+  } else if (command == "msg_main_retry") {
+    m_oppRetry = true;
+    rematchIfAgreed();
+  }
+}
+
+void PracticePlayer::sendInit() {
+  std::uniform_int_distribution<int> first(1, kMapChoices);
+  const int map1 = first(m_random);
+  for (int k = 0; k < 3; ++k) m_maps[k] = map1 + k;
+  m_mapIdx = m_oppMapIdx = 0;
+  loadMap(0);
+  Json::Value init(Json::objectValue);
+  init["command"] = "msg_main_init";
+  for (int k = 0; k < 3; ++k) init["map" + std::to_string(k + 1)] = m_maps[k];
+  init["mapdata"] = mapData();
+  m_phase = Phase::Handshake;
+  send(init);
+}
+
+bool PracticePlayer::loadMap(int slot) {
+  m_solver = std::make_unique<StageSolver>();
+  m_step = 0;
+  m_solutionLength = 0;
+  m_wasteBlock = -1;
+  DirectoryFileSource source(m_assetsDir);
+  StageData data;
+  if (readStageRecord(source, 0, m_maps[slot], data) != StageReadResult::Ok) {
+    m_core.log(LogLevel::Warning, "the practice player cannot read map " + std::to_string(m_maps[slot]));
+    return false;
+  }
+  m_solver->ReadInput(&data);
+  m_solver->ReadInputInit();
+  m_solver->Solve();
+  m_solutionLength = static_cast<int>(m_solver->solutionPath.size()) - 1;
+  return m_solutionLength > 0;
+}
+
+std::string PracticePlayer::mapData() const {
+  Json::Value data(Json::objectValue);
+  Json::Value list(Json::arrayValue);
+  const int count = m_solver ? m_solver->pieceCount : 0;
+  for (int k = 0; k < count; ++k) {
+    const Piece& piece = m_solver->pieces[k];
+    Json::Value block(Json::objectValue);
+    block["i"] = piece.index;
+    block["c"] = piece.col;
+    block["r"] = piece.row;
+    block["l"] = piece.length;
+    block["h"] = piece.horizontal;
+    list.append(block);
+  }
+  data["blockcnt"] = count;
+  data["blocklist"] = list;
+  return styled(data);
+}
+
+void PracticePlayer::startPlaying() {
+  m_phase = Phase::Playing;
+  m_myRetry = m_oppRetry = false;
+  for (int k = 0; k < 3; ++k) m_moves[k] = m_oppMoves[k] = 0;
+  m_playedBefore = 0;
+  m_clockRunning = false;
+  if (!m_pinging) {
+    m_pinging = true;
+    schedulePing();
+  }
+  // The opening runs on both sides before the clocks start.
+  after(pause(), [this] {
+    m_clockRunning = true;
+    m_clockSince = std::chrono::steady_clock::now();
+    scheduleMove(pace());
+  });
+}
+
+void PracticePlayer::schedulePing() {
+  m_pingTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(kPingSeconds)));
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_pingTimer.async_wait([weak](const asio::error_code& code) {
+    if (code) return;
+    const auto self = weak.lock();
+    if (!self) return;
+    auto& player = static_cast<PracticePlayer&>(*self);
+    if (player.m_stopped) return;
+    Json::Value ping(Json::objectValue);
+    ping["command"] = "ping";
+    player.send(ping);
+    player.schedulePing();
+  });
+}
+
+void PracticePlayer::scheduleMove(double seconds) {
+  after(seconds, [this] { move(); });
+}
+
+void PracticePlayer::reportMove(int block) {
+  const Piece& piece = m_solver->pieces[block];
+  Json::Value report(Json::objectValue);
+  report["command"] = "msg_main_trunend";
+  report["ki"] = 0;
+  report["ti"] = 0;
+  report["i"] = piece.index;
+  report["r"] = piece.row;
+  report["c"] = piece.col;
+  report["or"] = m_mapIdx;
+  report["cn"] = m_moves[std::clamp(m_mapIdx, 0, 2)];
+  send(report);
+}
+
+void PracticePlayer::move() {
+  if (m_phase != Phase::Playing || !m_solver) return;
+  if (playedSeconds() >= kMatchSeconds) {
+    endMatch();
+    return;
+  }
+  if (m_solutionLength <= 0) return;  // an unreadable map: nothing to play
+  StageSolver& solver = *m_solver;
+  const int slot = std::clamp(m_mapIdx, 0, 2);
+  if (m_wasteBlock >= 0) {
+    const int block = m_wasteBlock;
+    m_wasteBlock = -1;
+    if (solver.moveBlock(block, m_wasteDirection, 1)) {
+      ++m_moves[slot];
+      reportMove(block);
+    }
+    scheduleMove(pace());
+    return;
+  }
+  std::bernoulli_distribution waste(kWasteChance);
+  if (m_step > 0 && waste(m_random)) {
+    std::vector<std::pair<int, int>> choices;  // block, direction
+    for (int i = 1; i < solver.pieceCount; ++i) {
+      if (solver.canMoveUp(i, 1)) choices.emplace_back(i, MOVE_UP);
+      if (solver.canMoveDown(i, 1)) choices.emplace_back(i, MOVE_DOWN);
+      if (solver.canMoveLeft(i, 1)) choices.emplace_back(i, MOVE_LEFT);
+      if (solver.canMoveRight(i, 1)) choices.emplace_back(i, MOVE_RIGHT);
+    }
+    if (!choices.empty()) {
+      const auto [block, direction] = choices[std::uniform_int_distribution<std::size_t>(0, choices.size() - 1)(m_random)];
+      static const int kOpposite[4] = {MOVE_DOWN, MOVE_UP, MOVE_RIGHT, MOVE_LEFT};
+      if (solver.moveBlock(block, direction, 1)) {
+        m_wasteBlock = block;
+        m_wasteDirection = kOpposite[direction];
+        ++m_moves[slot];
+        reportMove(block);
+        scheduleMove(pace());
+        return;
+      }
+    }
+  }
+  int block = 0, rowBefore = 0, rowAfter = 0, colBefore = 0, colAfter = 0;
+  if (!solver.getTutorInfo(m_step, block, rowBefore, rowAfter, colBefore, colAfter)) return;
+  const int direction = rowAfter < rowBefore ? MOVE_UP
+                        : rowAfter > rowBefore ? MOVE_DOWN
+                        : colAfter < colBefore ? MOVE_LEFT
+                                               : MOVE_RIGHT;
+  const int distance = std::abs(rowAfter - rowBefore) + std::abs(colAfter - colBefore);
+  if (!solver.moveBlock(block, direction, distance)) {
+    const BoardProfile next = solver.solutionPath[m_step + 1];
+    solver.setBoardByProfile(&next);
+    solver.refreshPieceInfo();
+  }
+  ++m_step;
+  ++m_moves[slot];
+  reportMove(block);
+  if (m_step < m_solutionLength && !solver.IsSolved()) {
+    scheduleMove(pace());
+    return;
+  }
+  if (m_mapIdx >= 2) {
+    m_mapIdx = 3;
+    Json::Value end(Json::objectValue);
+    end["command"] = "msg_main_end";
+    end["result"] = m_mapIdx;
+    send(end);
+    endMatch();
+    return;
+  }
+  ++m_mapIdx;
+  // The clock stands while the solved board leaves and the next one comes.
+  m_playedBefore = playedSeconds();
+  m_clockRunning = false;
+  after(pause(), [this] {
+    loadMap(m_mapIdx);
+    Json::Value next(Json::objectValue);
+    next["command"] = "msg_main_trunend";
+    next["ki"] = 1;
+    next["ti"] = 0;
+    next["i"] = 0;
+    next["r"] = 0;
+    next["c"] = 0;
+    next["or"] = m_mapIdx;
+    next["cn"] = 0;
+    next["mapdata"] = mapData();
+    send(next);
+    m_clockRunning = true;
+    m_clockSince = std::chrono::steady_clock::now();
+    scheduleMove(pace());
+  });
+}
+
+// The devices' result rule from this side's counts, then the record goes to the other side.
+void PracticePlayer::endMatch(bool oppGaveUp) {
+  if (m_phase != Phase::Playing) return;
+  m_phase = Phase::Ended;
+  m_timer.cancel();
+  m_playedBefore = playedSeconds();
+  m_clockRunning = false;
+  const int mine = m_moves[0] + m_moves[1] + m_moves[2];
+  const int theirs = m_oppMoves[0] + m_oppMoves[1] + m_oppMoves[2];
+  if (oppGaveUp || m_oppMapIdx < m_mapIdx || (m_oppMapIdx == m_mapIdx && mine < theirs)) {
+    ++m_win;
+  } else if (m_mapIdx < m_oppMapIdx || theirs < mine) {
+    ++m_lose;
+  } else {
+    ++m_draw;
+  }
+  sendRecord();
+  rematchIfAgreed();
+}
+
+// A rematch once the other side asked and this side's match is over: agree, and start the
+// handshake again when this side starts matches.
+void PracticePlayer::rematchIfAgreed() {
+  if (m_phase != Phase::Ended || !m_oppRetry || m_myRetry) return;
+  m_myRetry = true;
+  after(std::min(1.0, pause()), [this] {
+    Json::Value retry(Json::objectValue);
+    retry["command"] = "msg_main_retry";
+    send(retry);
+    m_phase = Phase::Lobby;
+    if (m_host) {
+      after(pause(), [this] { sendInit(); });
+    }
+  });
+}
 
 }  // namespace vs

@@ -1,30 +1,96 @@
 // PracticePlayer: the service's own opponent for a player left alone in the auto-match queue.
-// It sits in a room like a device and speaks the devices' match messages.
+// It sits in a room like a device and speaks the devices' match messages: it exchanges
+// records ("sendsavedata", flagged with "practice": true and the country "com"), chooses the
+// starting player by the devices' rule, runs the start handshake from either side, plays each
+// map's shortest solution from the game's solver at the configured pace with the odd wasted
+// move (a block pushed one cell and back), answers pings and move reports, sends pings, ends
+// the match after the third map or when its 80 seconds are used, and agrees to rematches.
 #pragma once
 
 #include <memory>
+#include <random>
 
 #include "ServiceCore.h"
+#include "puzzle/StageFile.h"
+#include "puzzle/StageSolver.h"
 
 namespace vs {
 
 class PracticePlayer : public Member {
  public:
   static constexpr const char* kName = "Practice Bot";
+  static constexpr double kMatchSeconds = 80.0;
+  static constexpr double kWasteChance = 0.12;
+  static constexpr double kPingSeconds = 5.0;
 
-  // Null when the stage file cannot be read.
+  // Null when the level-0 stage file cannot be read.
   static std::shared_ptr<PracticePlayer> create(ServiceCore& core);
   explicit PracticePlayer(ServiceCore& core);
 
   void deliver(const Json::Value& event) override;
   bool isPractice() const override { return true; }
   std::string label() const override { return "practice player"; }
+  // The other member sent "gamestart": its match screen is up.
+  void partnerStarted();
   // Stops every timer; the player never acts again.
   void stop();
 
  private:
+  enum class Phase { Lobby, Handshake, Playing, Ended };
+
+  void onPeerMessage(const Json::Value& message);
+  void send(const Json::Value& message);
+  void sendRecord();
+  void decideHost();
+  void sendInit();
+  void startPlaying();
+  bool loadMap(int slot);
+  std::string mapData() const;
+  void scheduleMove(double seconds);
+  void move();
+  void reportMove(int block);
+  void endMatch(bool oppGaveUp = false);
+  void schedulePing();
+  void rematchIfAgreed();
+  void after(double seconds, std::function<void()> action);
+  double pace();
+  double pause() const;
+  double playedSeconds() const;
+
   ServiceCore& m_core;
+  std::string m_assetsDir;
+  asio::steady_timer m_timer;
+  asio::steady_timer m_pingTimer;
+  std::mt19937 m_random;
   bool m_stopped = false;
+  bool m_pinging = false;
+
+  // Records and roles.
+  int64_t m_win = 0, m_draw = 0, m_lose = 0;
+  int64_t m_oppWin = 0, m_oppLose = 0;
+  std::string m_oppParid;
+  bool m_haveOppRecord = false;
+  bool m_partnerStarted = false;
+  bool m_hostDecided = false;
+  bool m_host = false;
+
+  // The match.
+  Phase m_phase = Phase::Lobby;
+  int m_maps[3] = {0, 0, 0};
+  int m_mapIdx = 0;
+  int m_moves[3] = {0, 0, 0};
+  int m_oppMapIdx = 0;
+  int m_oppMoves[3] = {0, 0, 0};
+  std::unique_ptr<StageSolver> m_solver;
+  int m_step = 0;
+  int m_solutionLength = 0;
+  int m_wasteBlock = -1;      // block to push back after a wasted move
+  int m_wasteDirection = 0;   // the direction that brings it back
+  bool m_myRetry = false;
+  bool m_oppRetry = false;
+  double m_playedBefore = 0;  // seconds of the allowance used before the current stretch
+  bool m_clockRunning = false;
+  std::chrono::steady_clock::time_point m_clockSince;
 };
 
 }  // namespace vs

@@ -227,6 +227,10 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
   } else if (command == "gamestart") {
     if (session->room) {
       session->room->started = true;
+      for (const auto& weak : session->room->members) {
+        const auto member = weak.lock();
+        if (member && member->isPractice()) std::static_pointer_cast<PracticePlayer>(member)->partnerStarted();
+      }
       Json::Value payload(Json::objectValue);
       payload["setdatacom"] = "gamestart";
       session->deliver(setData(payload));
