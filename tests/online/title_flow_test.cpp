@@ -150,3 +150,20 @@ TEST_F(TitleFlowTest, TheDeviceWithFewerWinsHosts) {
   EXPECT_FALSE(game.manager()->getStartFlag()) << "more wins: the game is the guest";
   EXPECT_TRUE(chooseHostPlayer({2, 7, side.myParid}, {5, 1, side.gameParid}));
 }
+
+TEST_F(TitleFlowTest, AnInvitationWhileTheTitleIsShownIsAcceptedAndStartsTheMatch) {
+  game.tapNamed("title_side_toggle");
+  ASSERT_TRUE(game.stepUntil([&] { return game.find<TitleScene>()->m_bSlideOpen; }, 1.0f));
+  ASSERT_TRUE(game.tapNamed("side_signin"));
+  ASSERT_TRUE(online([&] { return game.manager()->m_signedIn; })) << running.log();
+  ASSERT_TRUE(other.signIn("dev-other", "Other"));
+  other.request("googleinvite");
+
+  OtherSide side;
+  ASSERT_TRUE(readRoom(side)) << running.log();
+  EXPECT_EQ(running.service().handledCount("googleinviteedok"), 1u) << "acknowledged without a tap";
+  EXPECT_EQ(running.service().handledCount("startmatch"), 0u);
+  sendRecord(0, 0);
+  ASSERT_TRUE(matchStarted()) << running.log();
+  EXPECT_NE(chooseHostPlayer({0, 0, side.myParid}, {0, 0, side.gameParid}), game.manager()->getStartFlag());
+}
