@@ -173,7 +173,7 @@ Json::Value ServiceCore::setData(const Json::Value& payload) {
 
 void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json::Value& request) {
   const std::string command = request["command"].asString();
-  log(LogLevel::Info, session->label() + " " + shownCommand(command));
+  if (m_config.verbose) log(LogLevel::Info, session->label() + " " + shownCommand(command));
   if (command == "fault") {
     countRequest(command);
     fault(session, request);
@@ -512,7 +512,41 @@ void ServiceCore::relay(Member& from, const std::string& payload) {
     if (fault->second.dropTo) return;
     delay = std::max(delay, fault->second.delayTo);
   }
+  if (delay <= 0 && target->delayed.empty() && !target->isPractice()) {
+    // The common case, written straight to its line.
+    static_cast<Session&>(*target).sendLine(relayLine(payload));
+    return;
+  }
   deliverRelayed(*target, event("onmessage", "0", payload), delay);
+}
+
+std::string ServiceCore::relayLine(const std::string& payload) {
+  static constexpr char kHead[] = "{\"command\":\"onmessage\",\"ret_code\":\"0\",\"ret_msg\":\"";
+  static const char kHex[] = "0123456789abcdef";
+  std::string line;
+  line.reserve(sizeof kHead + payload.size() + payload.size() / 8 + 4);
+  line.append(kHead);
+  for (const char c : payload) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      line += '\\';
+      line += c;
+    } else if (byte < 0x20) {
+      switch (c) {
+        case '\n': line.append("\\n"); break;
+        case '\t': line.append("\\t"); break;
+        case '\r': line.append("\\r"); break;
+        default:
+          line.append("\\u00");
+          line += kHex[byte >> 4];
+          line += kHex[byte & 0x0f];
+      }
+    } else {
+      line += c;
+    }
+  }
+  line.append("\"}");
+  return line;
 }
 
 void ServiceCore::deliverRelayed(Member& target, Json::Value message, double delay) {

@@ -86,6 +86,8 @@ class ServiceCore {
 
   static Json::Value event(const char* command, const char* code, const std::string& message);
   static Json::Value setData(const Json::Value& payload);
+  // The "onmessage" line carrying a payload, as the JSON writer would write it.
+  static std::string relayLine(const std::string& payload);
 
  private:
   void accept();

@@ -111,8 +111,14 @@ void Session::writeNext() {
     return;
   }
   m_writing = true;
+  // Everything queued goes out in one write.
+  m_sending.clear();
+  while (!m_output.empty()) {
+    m_sending += m_output.front();
+    m_output.pop_front();
+  }
   auto self = this->self();
-  asio::async_write(m_socket, asio::buffer(m_output.front()), [self](const asio::error_code& code, std::size_t) {
+  asio::async_write(m_socket, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
     if (code) {
       self->m_writing = false;
       self->m_output.clear();
@@ -123,7 +129,6 @@ void Session::writeNext() {
       }
       return;
     }
-    self->m_output.pop_front();
     self->writeNext();
   });
 }

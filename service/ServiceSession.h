@@ -47,6 +47,7 @@ class Session : public Member {
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   std::deque<std::string> m_output;
+  std::string m_sending;  // the bytes of the write in progress
   bool m_writing = false;
   bool m_open = true;
   std::string m_peer;
