@@ -8,6 +8,7 @@
 
 #include "LineClient.h"
 #include "ServiceFixture.h"
+#include "ServiceCore.h"
 #include "ServiceStore.h"
 
 namespace {
@@ -393,5 +394,19 @@ TEST(ServiceOptions, CommandLine) {
        {std::vector<std::string>{"--listen", "localhost:7401"}, {"--listen", "127.0.0.1"}, {"--listen", "1.2.3.4:70000"},
         {"--practice-pace", "3:1"}, {"--data"}, {"--what"}}) {
     EXPECT_FALSE(vs::parseServiceOptions(bad).error.empty()) << bad[0];
+  }
+}
+
+TEST(ServiceRelay, RelayedLinesCarryAnyPayloadExactly) {
+  for (const std::string& payload : {std::string("{\"command\":\"ping\"}"), std::string("quote \" back \\ slash"),
+                                    std::string("tab\tline\nreturn\r"), std::string("nul\0bell\x07", 9),
+                                    std::string("\xed\x95\x9c\xea\xb8\x80 text"), std::string()}) {
+    const std::string line = vs::ServiceCore::relayLine(payload);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+    Json::Value event;
+    ASSERT_TRUE(ve::parseJsonObject(line, event)) << line;
+    EXPECT_EQ(event["command"], "onmessage");
+    EXPECT_EQ(event["ret_code"], "0");
+    EXPECT_EQ(event["ret_msg"].asString(), payload);
   }
 }
