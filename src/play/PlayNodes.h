@@ -22,6 +22,12 @@ ve::Sprite* makeFrameSprite(const std::string& frameName);
 // A solid rectangle of the colour with the opacity, centred at the position.
 ve::Sprite* makeSolidSprite(const ve::Size& size, const ve::Color3B& color, uint8_t opacity, const ve::Vec2& position);
 ve::Label* makeNumberLabel(const std::string& font, const std::string& text);
+// A heading in the chunky style of the header's pictures: bold system-font letters in `fill`
+// with a thick `outline` (copies of the words drawn around them, behind).
+ve::Label* makeHeadingLabel(const std::string& text, float size, const ve::Color4B& fill, const ve::Color4B& outline);
+// Sets the text and shrinks the label evenly when it is wider than `maxWidth` (a long number
+// on a pill sized for two digits), or restores its full size when it fits.
+void setTextWithin(ve::Label* label, const std::string& text, float maxWidth);
 
 // The application manager when it exists (it is gone after shutdown).
 AppManager* playApp();

@@ -91,3 +91,18 @@ TutorialMove tutorialMoveLook(int fromRow, int toRow, int fromCol, int toCol)
     if (toCol > fromCol) return {"tutorial/arrow_r.png", {50.0f, 0.0f}};
     return {"game/hint_spot.png", {0.0f, 0.0f}};
 }
+
+ve::Vec2 moveArrowSpot(const ve::Size& block, bool redBlock, const ve::Vec2& travel)
+{
+    const ve::Vec2 centre(block.width * 0.5f, block.height * 0.5f);
+    if (!redBlock) return centre;
+    if (travel.x != 0.0f) {
+        const float side = travel.x > 0.0f ? 1.0f : -1.0f;
+        return {centre.x + side * (block.width * 0.5f + kCellSize * 0.5f), centre.y};
+    }
+    if (travel.y != 0.0f) {
+        const float side = travel.y > 0.0f ? 1.0f : -1.0f;
+        return {centre.x, centre.y + side * (block.height * 0.5f + kCellSize * 0.5f)};
+    }
+    return centre;
+}

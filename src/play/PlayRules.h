@@ -75,3 +75,7 @@ struct TutorialMove {
     ve::Vec2 handTravel;
 };
 TutorialMove tutorialMoveLook(int fromRow, int toRow, int fromCol, int toCol);
+// Where the arrow of a move sits on a block sprite of this size, in the sprite's coordinates:
+// at its centre, or for the red block, whose picture carries an arrow of its own, in the cell
+// it moves into (`travel` gives the direction).
+ve::Vec2 moveArrowSpot(const ve::Size& block, bool redBlock, const ve::Vec2& travel);

@@ -199,7 +199,7 @@ void PlayScene::buildHeader()
     m_stageNumberLabel->setPosition(260.0f, 113.0f);
     m_stageNumberLabel->setName("stageNumber");
     m_header->addChild(m_stageNumberLabel);
-    m_tutorialTitle = ve::Label::createWithSystemFont("TUTORIAL", "", 32.0f);
+    m_tutorialTitle = makeHeadingLabel("TUTORIAL", 34.0f, ve::Color4B(255, 255, 255, 255), ve::Color4B(27, 42, 71, 255));
     m_tutorialTitle->setAnchorPoint({0.5f, 0.5f});
     m_tutorialTitle->setPosition(240.0f, 113.0f);
     m_tutorialTitle->setName("tutorialTitle");

@@ -125,7 +125,7 @@ void PlayScene::stageHintTimer(float)
         ve::Sprite* arrow = makeSprite("tutorial/arrow_r.png");
         arrow->setOpacity(128);
         arrow->setName("hintArrow");
-        arrow->setPosition(red->getContentSize().width * 0.5f, red->getContentSize().height * 0.5f);
+        arrow->setPosition(moveArrowSpot(red->getContentSize(), true, {1.0f, 0.0f}));
         red->addChild(arrow);
         arrow->runAction(ve::Sequence::create(ve::DelayTime::create(0.5f), ve::Blink::create(2.0f, 1),
                                               ve::RemoveSelf::create()));
@@ -211,7 +211,7 @@ void PlayScene::tutorTimer(float)
     ve::Sprite* arrow = makeSprite(look.arrowImage);
     arrow->setOpacity(128);
     arrow->setName("tutorArrow");
-    arrow->setPosition(block->getContentSize().width * 0.5f, block->getContentSize().height * 0.5f);
+    arrow->setPosition(moveArrowSpot(block->getContentSize(), m_tutorBlock == 0, look.handTravel));
     block->addChild(arrow);
     arrow->runAction(ve::Sequence::create(ve::Blink::create(2.0f, 1), ve::RemoveSelf::create()));
 

@@ -16,6 +16,11 @@
 
 using namespace play;
 
+namespace {
+// From the moves number's left edge to the end of its pill on the result panel, less a margin.
+constexpr float kResultMovesRoom = 92.0f;
+}  // namespace
+
 void PlayScene::buildResultLayer()
 {
     m_resultPanel = makeSprite("game/board.png", {0.5f, 0.5f}, {240.0f, 390.0f});
@@ -117,7 +122,7 @@ void PlayScene::showResultLayer()
     const int moves = movesMade();
     int best = moves;
     if (AppManager* app = playApp()) best = app->getSaveData()->getSingleStageMovePoint(m_levelIdx, m_stageIdx);
-    m_resultMoves->setString(zvutils::clarify_number(moves));
+    setTextWithin(m_resultMoves, zvutils::clarify_number(moves), kResultMovesRoom);
     m_resultBest->setString(zvutils::clarify_number(best));
 
     m_resultPerfect->stopAllActions();

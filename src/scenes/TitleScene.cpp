@@ -283,7 +283,8 @@ void TitleScene::buildOptionPanel() {
   ve::Label* version = ve::Label::createWithSystemFont(kVersionText, "", 18.0f);
   version->setTextColor(ve::Color4B::BLACK);
   version->setAnchorPoint(ve::Vec2(0.0f, 0.0f));
-  version->setPosition(21.0f, 11.0f);
+  // On the cream just inside the panel's wooden foot, below the GDPR button's place.
+  version->setPosition(24.0f, 14.0f);
   version->setName("option_version");
   m_optionPanel->addChild(version);
 }

@@ -56,4 +56,34 @@ bool decodeImage(const std::string& fullPath, int& width, int& height)
     return ok && width > 0 && height > 0;
 }
 
+bool decodePngPixels(const std::string& fullPath, int& width, int& height, std::vector<uint32_t>& pixels)
+{
+    width = height = 0;
+    pixels.clear();
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(fullPath.c_str());
+    bool ok = cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                           cairo_image_surface_get_height(surface));
+        cairo_t* cr = cairo_create(argb);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(argb);
+        width = cairo_image_surface_get_width(argb);
+        height = cairo_image_surface_get_height(argb);
+        const int stride = cairo_image_surface_get_stride(argb);
+        const unsigned char* data = cairo_image_surface_get_data(argb);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            pixels.insert(pixels.end(), row, row + width);
+        }
+        cairo_surface_destroy(argb);
+        ok = width > 0 && height > 0;
+    }
+    cairo_surface_destroy(surface);
+    return ok;
+}
+
 }  // namespace assettest

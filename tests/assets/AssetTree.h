@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,9 @@ std::string builtPath(const std::string& relative);
 
 // Decodes every pixel of a PNG or WebP file (by extension). False when it does not decode.
 bool decodeImage(const std::string& fullPath, int& width, int& height);
+
+// The pixels of a PNG file, rows top to bottom, each 0xAARRGGBB with the colour premultiplied
+// by alpha. False when it does not decode.
+bool decodePngPixels(const std::string& fullPath, int& width, int& height, std::vector<uint32_t>& pixels);
 
 }  // namespace assettest

@@ -151,4 +151,77 @@ TEST(Geometry, StarFrameCentresItsFill)
     EXPECT_NEAR(frame.h / 2.0, 44.0, 0.5);
 }
 
+struct Picture {
+    int w = 0;
+    int h = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+    int alpha(int x, int y) const { return static_cast<int>(at(x, y) >> 24); }
+};
+
+Picture picture(const std::string& name)
+{
+    Picture p;
+    const std::string path = ve::FileUtils::getInstance().fullPathForFilename(name);
+    EXPECT_TRUE(assettest::decodePngPixels(path, p.w, p.h, p.pixels)) << name;
+    return p;
+}
+
+// The board of the gift, review and pause dialogs lies on the dialog's nine-patch at the same
+// size, and the nine-patch corners are drawn unscaled: wherever a corner of the patch has
+// colour, the board covers it at least as fully, so nothing of the patch shows around the
+// board's corners.
+TEST(Geometry, DialogBoardCoversThePanelCorners)
+{
+    SearchOrder order("en");
+    const Picture patch = picture("common/popup.png");
+    const Picture board = picture("common/board.png");
+    ASSERT_EQ(board.w, 397);
+    ASSERT_EQ(board.h, 338);
+    constexpr int kCorner = 21;
+    int uncovered = 0;
+    for (int y = 0; y < kCorner; ++y) {
+        for (int x = 0; x < kCorner; ++x) {
+            const int px[2] = {x, patch.w - 1 - x};
+            const int py[2] = {y, patch.h - 1 - y};
+            const int bx[2] = {x, board.w - 1 - x};
+            const int by[2] = {y, board.h - 1 - y};
+            for (int i = 0; i < 2; ++i) {
+                for (int j = 0; j < 2; ++j) {
+                    uncovered += patch.alpha(px[i], py[j]) > board.alpha(bx[i], by[j]) + 8;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(uncovered, 0);
+}
+
+// A dialog without a board (the quit and leave questions) still has a frame: the nine-patch's
+// edge is a different colour from its centre.
+TEST(Geometry, DialogPanelFramesItsCentre)
+{
+    SearchOrder order("en");
+    const Picture patch = picture("common/popup.png");
+    const uint32_t centre = patch.at(patch.w / 2, patch.h / 2);
+    for (const auto& [x, y] : {std::pair{patch.w / 2, 4}, std::pair{4, patch.h / 2}, std::pair{patch.w - 5, patch.h / 2}}) {
+        EXPECT_EQ(patch.alpha(x, y), 255) << x << "," << y;
+        EXPECT_NE(patch.at(x, y), centre) << x << "," << y;
+    }
+}
+
+// The side panel slides over the title: its body is opaque, so no word of the title shows
+// through it.
+TEST(Geometry, SidePanelIsOpaque)
+{
+    SearchOrder order("en");
+    const Picture panel = picture("title/slide.png");
+    int seeThrough = 0;
+    for (int y = 30; y < panel.h - 30; ++y) {
+        for (int x = 30; x < panel.w; ++x) {
+            seeThrough += panel.alpha(x, y) < 255;
+        }
+    }
+    EXPECT_EQ(seeThrough, 0);
+}
+
 }  // namespace

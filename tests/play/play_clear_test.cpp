@@ -86,6 +86,30 @@ TEST(PlayScoring, StarsAndPerfectAgainstParAreStoredWithTheBestMoves)
     }
 }
 
+// The moves number starts at x 258 on the result panel, on a pill that ends 36 units from the
+// panel's right edge: long counts shrink to stay on it, short ones keep their size.
+TEST(PlayScoring, LongMoveCountsStayOnTheirPill)
+{
+    for (const int wasted : {0, 101, 998}) {
+        SCOPED_TRACE(wasted);
+        PlayFixture game;
+        game.writeStages(1, {twoMoveStage(2), twoMoveStage(2)});
+        game.play(1, 0);
+        solveTwoMoveStage(game, wasted);
+        runToResult(game);
+        auto* moves = game.kit().findByName<ve::Label>("resultMoves");
+        ASSERT_NE(moves, nullptr);
+        ASSERT_FALSE(moves->getString().empty());
+        const float pillEnd = game.kit().findByName("resultPanel")->getContentSize().width - 36.0f;
+        const float right = moves->getPositionX() + moves->getContentSize().width * moves->getScaleX();
+        EXPECT_LE(right, pillEnd - 4.0f);
+        if (wasted == 0) {
+            EXPECT_FLOAT_EQ(moves->getScaleX(), 1.0f);
+        }
+        EXPECT_FLOAT_EQ(moves->getScaleX(), moves->getScaleY()) << "shrunk evenly";
+    }
+}
+
 TEST(PlayScoring, ARetryKeepsTheBetterBestAndStarsButRecordsAPerfectReplay)
 {
     PlayFixture game;

@@ -51,7 +51,10 @@ TEST(PlayHint, AHintReplaysTheSolutionToOneMoveBeforeTheExit)
     game.kit().stepSeconds(1.0f);
     EXPECT_EQ(scene->solver().nextHistoryKey - 1, 4) << "the replay stopped one move before the exit";
     EXPECT_EQ(scene->blockSprites(), sprites) << "hint steps move the sprites, never recreate them";
-    EXPECT_NE(scene->blockSprite(0)->getChildByName("hintArrow"), nullptr) << "the arrow on the red block";
+    const ve::Node* arrow = scene->blockSprite(0)->getChildByName("hintArrow");
+    ASSERT_NE(arrow, nullptr) << "the arrow on the red block";
+    // In the cell ahead of the block, clear of the arrow printed on the block's picture.
+    EXPECT_GT(arrow->getPositionX(), scene->blockSprite(0)->getContentSize().width);
 
     game.moveBlockCells(0, 5 - scene->solver().pieces[0].col);
     EXPECT_EQ(scene->gameData().state, GAME_ST_STAGE_CLEAR);

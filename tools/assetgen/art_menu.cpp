@@ -86,7 +86,8 @@ Canvas sidePanel() {
   Canvas c(349, 600);
   cairo_t* cr = c.cr();
   roundedRect(cr, 0, 0, 380, 600, 26);
-  fillVertical(cr, 0, 600, rgb(0x23395f, 0.96), rgb(0x15223c, 0.96));
+  // opaque, so the title's words under the open panel do not show through it
+  fillVertical(cr, 0, 600, rgb(0x23395f), rgb(0x15223c));
   cairo_set_line_width(cr, 3);
   setColor(cr, withAlpha(kGold, 0.8));
   cairo_stroke(cr);
@@ -136,14 +137,12 @@ Canvas totalStar() {
 }
 
 Canvas popupPatch() {
-  // A nine-patch: the corners (21 units) hold the rounded wooden border, the 6-unit centre stretches.
+  // A nine-patch with the look of the dialog board: rounded wood with a light bevel, a cream
+  // centre and a shadow lip at the foot. Every curve stays inside the 21-unit corners (the
+  // lip takes 3 units of the bottom ones), so stretching the 6-unit centre never bends one.
   Canvas c(48, 48);
   cairo_t* cr = c.cr();
-  roundedRect(cr, 0, 0, 48, 48, 16);
-  fillVertical(cr, 0, 48, kWoodLight, kWoodDark);
-  roundedRect(cr, 7, 7, 34, 34, 10);
-  setColor(cr, kCream);
-  cairo_fill(cr);
+  drawPanelShape(cr, 0, 0, 48, 48, kDialogCornerRadius, kDialogRim, kDialogInnerRadius);
   return c;
 }
 
@@ -160,8 +159,10 @@ Canvas agreePatch() {
 }
 
 Canvas dialogBoard() {
+  // The board lies on the dialog's nine-patch at the same size: the same corners, so none of
+  // the patch shows around them.
   Canvas c(397, 338);
-  drawPanel(c.cr(), 0, 0, 397, 338, 24, 13);
+  drawPanelShape(c.cr(), 0, 0, 397, 338, kDialogCornerRadius, kDialogRim, kDialogInnerRadius);
   return c;
 }
 
@@ -213,9 +214,10 @@ void addMenuArt(ArtTable& t) {
   t["title/sound_off.png"] = [](const std::string& l) { return wordButton(280, 62, kGrey, word("sound_off", l), l, 24, &off); };
   t["title/review.png"] = [](const std::string& l) { return wordButton(280, 62, kGold, word("review", l), l, 24, &star); };
   t["title/facebook.png"] = [](const std::string& l) { return wordButton(280, 62, kBlue, word("community", l), l, 24, &people); };
-  t["title/yes.png"] = [](const std::string& l) { return wordButton(120, 56, kGreen, word("yes", l), l, 22); };
-  t["title/no.png"] = [](const std::string& l) { return wordButton(120, 56, kRed, word("no", l), l, 22); };
-  t["title/more.png"] = [](const std::string& l) { return wordButton(120, 56, kTeal, word("more", l), l, 20); };
+  // The quit dialog's three buttons: narrow enough that the outer two stay off its frame.
+  t["title/yes.png"] = [](const std::string& l) { return wordButton(108, 56, kGreen, word("yes", l), l, 22); };
+  t["title/no.png"] = [](const std::string& l) { return wordButton(108, 56, kRed, word("no", l), l, 22); };
+  t["title/more.png"] = [](const std::string& l) { return wordButton(108, 56, kTeal, word("more", l), l, 20); };
   t["title/lock.png"] = [](const std::string&) { return lockBadge(); };
   t["stage/board.png"] = [](const std::string&) { return stageFrame(); };
   t["stage/total_star.png"] = [](const std::string&) { return totalStar(); };

@@ -144,6 +144,11 @@ void drawButton(cairo_t* cr, double x, double y, double w, double h, Color base,
 }
 
 void drawPanel(cairo_t* cr, double x, double y, double w, double h, double radius, double rim) {
+  drawPanelShape(cr, x, y, w, h, radius, rim, std::max(2.0, radius - rim * 0.6));
+}
+
+void drawPanelShape(cairo_t* cr, double x, double y, double w, double h, double radius, double rim,
+                    double innerRadius) {
   cairo_save(cr);
   roundedRect(cr, x + 2, y + 4, w - 4, h - 4, radius);
   setColor(cr, {0, 0, 0, 0.3});
@@ -153,7 +158,7 @@ void drawPanel(cairo_t* cr, double x, double y, double w, double h, double radiu
   cairo_set_line_width(cr, 2);
   setColor(cr, darker(palette::kWoodDark, 0.3));
   cairo_stroke(cr);
-  roundedRect(cr, x + rim, y + rim, w - 2 * rim, h - 3 - 2 * rim, std::max(2.0, radius - rim * 0.6));
+  roundedRect(cr, x + rim, y + rim, w - 2 * rim, h - 3 - 2 * rim, innerRadius);
   fillVertical(cr, y + rim, y + h - rim, palette::kCream, rgb(0xf6e4c0));
   cairo_set_line_width(cr, 2);
   setColor(cr, withAlpha(darker(palette::kWoodDark, 0.2), 0.6));

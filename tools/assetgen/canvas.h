@@ -79,6 +79,13 @@ void drawButton(cairo_t* cr, double x, double y, double w, double h, Color base,
 
 // A wooden panel with a cream inset, the look of every dialog and board.
 void drawPanel(cairo_t* cr, double x, double y, double w, double h, double radius, double rim);
+// The same with the cream centre's corner radius given.
+void drawPanelShape(cairo_t* cr, double x, double y, double w, double h, double radius, double rim,
+                    double innerRadius);
+// The dialog panel (nine-patch) and the board laid on it share these, so their corners match.
+constexpr double kDialogCornerRadius = 16;
+constexpr double kDialogRim = 11;
+constexpr double kDialogInnerRadius = 7;
 
 void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, double rotation = 0);
 void drawStar(cairo_t* cr, double cx, double cy, double outer, Color fill, Color edge);
