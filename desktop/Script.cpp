@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace {
@@ -141,6 +142,15 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
         }
         if (command.seconds < 0 || command.timeout < 0) {
             return fail("a time cannot be negative");
+        }
+        // Coordinates are kept as float: a number past its range would become an infinite
+        // point that no frame conversion can handle.
+        const int coordinates = command.kind == ScriptCommand::Kind::Tap ? 2
+                                : command.kind == ScriptCommand::Kind::Drag ? 4 : 0;
+        for (int i = 0; i < coordinates; ++i) {
+            if (std::fabs(numbers[i]) > std::numeric_limits<float>::max()) {
+                return fail("a coordinate is out of range");
+            }
         }
         result.commands.push_back(command);
     }

@@ -167,6 +167,8 @@ TEST(ScriptTest, FirstBadLineStopsWithItsNumber)
         {"drag 1 2 3 4\n", "s.txt line 1: expected drag X1 Y1 X2 Y2 S"},
         {"screenshot   # no file\n", "s.txt line 1: expected screenshot FILE"},
         {"Tap 1 2\n", "s.txt line 1: unknown command \"Tap\""},
+        {"tap 10 1e39\n", "s.txt line 1: a coordinate is out of range"},
+        {"drag 1 2 -1e300 4 1\n", "s.txt line 1: a coordinate is out of range"},
     };
     for (const Case& c : cases) {
         const ScriptParseResult result = parseScript(c.text, "s.txt");
