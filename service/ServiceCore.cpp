@@ -55,6 +55,7 @@ bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64_t& out
 }
 
 constexpr int64_t kMaxCount = 1000000000;
+constexpr std::size_t kMaxInvitations = 8;
 
 }  // namespace
 
@@ -405,7 +406,16 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session) {
   int invited = 0;
   for (const auto& other : m_sessions) {
     if (other == session || other->playerId == session->playerId || !idle(*other)) continue;
-    m_invitations[other->playerId].push_back(session);
+    // Each player keeps the newest few open invitations, one per inviter.
+    auto& list = m_invitations[other->playerId];
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const std::weak_ptr<Session>& weak) {
+                                const auto inviter = weak.lock();
+                                return !inviter || inviter == session || !inviter->open();
+                              }),
+               list.end());
+    if (list.size() >= kMaxInvitations) list.erase(list.begin());
+    list.push_back(session);
     other->deliver(event("googleinviteed", "0", session->name));
     ++invited;
   }
