@@ -100,7 +100,14 @@ void Session::deliver(const Json::Value& event) { sendLine(m_core.write(event));
 void Session::sendLine(std::string line) {
   if (!m_open) return;
   line += '\n';
+  m_queuedBytes += line.size();
   m_output.push_back(std::move(line));
+  if (m_queuedBytes > kMaxQueuedBytes) {
+    // A client that does not read cannot make the service hold its messages without end.
+    m_output.clear();
+    close("not reading: more than 8 MiB waiting to be sent");
+    return;
+  }
   if (!m_writing) writeNext();
 }
 
@@ -112,6 +119,7 @@ void Session::writeNext() {
   }
   m_writing = true;
   // Everything queued goes out in one write.
+  m_queuedBytes -= std::min(m_queuedBytes, m_sending.size());
   m_sending.clear();
   while (!m_output.empty()) {
     m_sending += m_output.front();

@@ -14,6 +14,8 @@ namespace vs {
 
 class Session : public Member {
  public:
+  static constexpr std::size_t kMaxQueuedBytes = 8u << 20;
+
   Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t id);
 
   void start();
@@ -48,6 +50,7 @@ class Session : public Member {
   asio::steady_timer m_idle;
   std::deque<std::string> m_output;
   std::string m_sending;  // the bytes of the write in progress
+  std::size_t m_queuedBytes = 0;  // queued and in progress
   bool m_writing = false;
   bool m_open = true;
   std::string m_peer;

@@ -410,3 +410,17 @@ TEST(ServiceRelay, RelayedLinesCarryAnyPayloadExactly) {
     EXPECT_EQ(event["ret_msg"].asString(), payload);
   }
 }
+
+TEST(ServiceHostileClients, AMemberThatStopsReadingIsCutWithoutHoldingTheOther) {
+  vs::ServiceConfig config = plainConfig();
+  config.rateBurst = 10000;
+  RunningService running(config);
+  Pair pair(running.port());
+  // Far more than the kernel's socket buffers and the service's 8 MiB queue together.
+  const std::string payload(60 * 1024, 'z');
+  const std::string line = LineClient::text(sendMessage(payload)) + "\n";
+  for (int i = 0; i < 700 && pair.first.sendRaw(line); ++i) {
+  }
+  EXPECT_TRUE(pair.first.waitForData("oppout"));
+  EXPECT_NE(running.log().find("not reading"), std::string::npos) << running.log();
+}
