@@ -3,6 +3,7 @@
 // the lost room, the service's lists over the scene, and the service run inside the program.
 #include <gtest/gtest.h>
 #include <json/json.h>
+#include <asio.hpp>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -21,10 +22,11 @@ namespace {
 
 // Points the desktop host at a service for one test.
 struct ServiceConfigScope {
-  explicit ServiceConfigScope(const std::string& address, bool startIfAbsent = false) {
+  explicit ServiceConfigScope(const std::string& address, bool startIfAbsent = false, bool practice = true) {
     DesktopServiceConfig config;
     config.address = address;
     config.startIfAbsent = startIfAbsent;
+    config.practice = practice;
     setDesktopServiceConfig(config);
   }
   ~ServiceConfigScope() { setDesktopServiceConfig(DesktopServiceConfig{}); }
@@ -109,6 +111,22 @@ TEST(DesktopServiceConnection, SignInFailsWhileTheServiceCannotBeReached) {
   m.removeZvPlayGameListener(&listener);
 }
 
+TEST(DesktopServiceConnection, SomethingElseOnThePortFailsTheSignIn) {
+  // A listener that accepts and never answers.
+  asio::io_context io;
+  asio::ip::tcp::acceptor mute(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  DesktopServiceConfig config;
+  config.address = loopback(mute.local_endpoint().port());
+  config.connectTimeoutSeconds = 0.2;
+  setDesktopServiceConfig(config);
+  AppFixture app;
+  AppManager& m = app.manager();
+  m.m_signedIn = true;
+  send("googlelogin");
+  EXPECT_TRUE(stepUntil(app, [&] { return !m.m_signedIn; }));
+  setDesktopServiceConfig(DesktopServiceConfig{});
+}
+
 TEST(DesktopServiceConnection, RelaysTheRoomShowsListsAndReportsTheLostRoom) {
   RunningService running(plainConfig());
   ServiceConfigScope scope(loopback(running.port()));
@@ -158,6 +176,28 @@ TEST(DesktopServiceConnection, RunsTheServiceInsideWhenNoneAnswers) {
   ASSERT_NE(port, 0);
   LineClient second(port);
   EXPECT_TRUE(second.signIn("dev-second", "Second")) << "a second copy finds the service";
+}
+
+TEST(DesktopServiceConnection, NoPracticeKeepsThePlayerWaitingForAPerson) {
+  vs::ServiceConfig config;
+  config.practiceWaitSeconds = 0;
+  RunningService running(config);
+  ServiceConfigScope scope(loopback(running.port()), false, false);
+  AppFixture app;
+  AppManager& m = app.manager();
+  RecordingListener listener;
+  m.addZvPlayGameListener(&listener);
+  send("googlelogin");
+  ASSERT_TRUE(stepUntil(app, [&] { return m.m_signedIn; }));
+  send("startmatch");
+  send("googleleaderboard");
+  ASSERT_TRUE(app.host().waitForOverlay(LineClient::kWait)) << "the service has queued the player";
+  LineClient other(running.port());
+  ASSERT_TRUE(other.signIn("dev-other", "Other"));
+  other.request("startmatch");
+  ASSERT_TRUE(stepUntil(app, [&] { return listener.sawData("setopp"); }));
+  EXPECT_EQ(m.m_oppInfo->m_name, "Other");
+  m.removeZvPlayGameListener(&listener);
 }
 
 TEST(DesktopServiceConnection, ListsReadFromTheServiceAreFormattedDefensively) {

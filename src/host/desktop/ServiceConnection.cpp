@@ -111,6 +111,12 @@ struct ServiceConnection::Impl {
       }
       asio::error_code ignored;
       socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+      // Something that accepts but never answers the hello is no service either.
+      connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
+      connectTimer.async_wait([this, attempt](const asio::error_code& timeout) {
+        if (timeout || attempt != generation || state != State::Connecting) return;
+        lost("no answer to the hello");
+      });
       Json::Value hello(Json::objectValue);
       hello["command"] = "hello";
       hello["device"] = identity.device;
@@ -176,6 +182,7 @@ struct ServiceConnection::Impl {
   }
 
   void ready() {
+    connectTimer.cancel();
     state = State::Ready;
     isConnected = true;
     triedEmbedding = false;
