@@ -28,6 +28,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s %s%s\n", stamp, level == vs::LogLevel::Warning ? "warning: " : "", text.c_str());
     std::fflush(stderr);
   };
+  // Set up before the port is told, so a SIGTERM right after it still stops cleanly.
+  asio::io_context signals_io;
+  asio::signal_set signals(signals_io, SIGINT, SIGTERM);
+  signals.async_wait([&](const asio::error_code&, int) { signals_io.stop(); });
   vs::GameService service(config);
   std::string error;
   if (!service.start(error)) {
@@ -37,9 +41,6 @@ int main(int argc, char** argv) {
   std::fprintf(stderr, "velmstone-service: listening on %s:%u\n", config.listenAddress.c_str(), service.port());
   std::fflush(stderr);
   // Runs until SIGINT or SIGTERM.
-  asio::io_context signals_io;
-  asio::signal_set signals(signals_io, SIGINT, SIGTERM);
-  signals.async_wait([&](const asio::error_code&, int) { signals_io.stop(); });
   signals_io.run();
   service.stop();
   return 0;
