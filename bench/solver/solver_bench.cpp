@@ -1,111 +1,170 @@
-// bench_solver: times StageSolver::Solve and the breadth-first reference on the same fixed hard
-// positions (the hardest records of the committed stage files, 25 to 50 moves), then prints
-// both per position, their ratio, the median and worst ratio, and checks that both agree on the
-// optimal move count. Google Benchmark runs the two per position as well.
+// bench_solver: times StageSolver::Solve against the tuned breadth-first solver (TunedBfs) on
+// every committed stage, one after the other on the calling thread, and prints the median and
+// worst time ratio, the time per position the tuned solver visits, the slowest solve and the
+// ratio against the plain breadth-first reference; it checks that all three agree on the
+// optimal move count. With --list it prints every stage's figures. Google Benchmark then times
+// the two solvers on the hardest stages (par 25 to 50).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "ReferenceSolver.h"
+#include "TunedBfs.h"
 #include "puzzle/StageFile.h"
 #include "puzzle/StageSolver.h"
 
 namespace {
-struct HardPosition {
+struct Stage {
   std::string name;
   StageData data;
 };
 
-// Up to `count` records with par 25..50, hardest first, from the committed stage files;
-// ties keep file order, so the set is fixed for fixed content.
-std::vector<HardPosition> hardPositions(size_t count) {
+std::vector<Stage> committedStages() {
   const char* override = std::getenv("VELMSTONE_BENCH_STAGES");  // another asset root
   DirectoryFileSource source(override != nullptr ? override : VELMSTONE_STAGE_DIR);
-  std::vector<HardPosition> all;
+  std::vector<Stage> all;
   for (int level = 0; level < kStageLevelCount; ++level) {
     const std::vector<std::string> records = splitStageRecords(source.readAll(stageFilePath(level)));
     for (size_t i = 0; i < records.size(); ++i) {
       StageData data;
       if (parseStageRecord(records[i], data) != StageReadResult::Ok) continue;
-      if (data.parMoves < 25 || data.parMoves > 50) continue;
       char name[48];
       std::snprintf(name, sizeof name, "L%dS%zu_par%d", level, i, data.parMoves);
       all.push_back({name, data});
     }
   }
-  std::stable_sort(all.begin(), all.end(), [](const HardPosition& a, const HardPosition& b) {
-    return a.data.parMoves > b.data.parMoves;
-  });
-  // Take every other one of the hardest to spread the set over more move counts.
-  std::vector<HardPosition> chosen;
-  for (size_t i = 0; i < all.size() && chosen.size() < count; i += (all.size() > 2 * count ? 2 : 1)) chosen.push_back(all[i]);
-  return chosen;
+  return all;
 }
 
-int solveMoves(const StageData& data) {
-  StageSolver solver;
+// What the game does for a hint: load the record into a board and solve it.
+int solveMoves(StageSolver& solver, const StageData& data) {
   solver.ReadInput(&data);
   solver.ReadInputInit();
   solver.Solve();
   return solver.solutionPath.empty() ? -1 : static_cast<int>(solver.solutionPath.size()) - 1;
 }
 
+// Best of five batches, each repeated until it lasts at least 200 microseconds; per call.
 template <typename F>
-double bestMicros(F&& run, int repeats) {
-  double best = 1e300;
-  for (int i = 0; i < repeats; ++i) {
+double microsPerCall(F&& run) {
+  int calls = 1;
+  for (;;) {
     const auto start = std::chrono::steady_clock::now();
-    run();
+    for (int i = 0; i < calls; ++i) run();
     const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
-    best = std::min(best, us);
+    if (us >= 200 || calls >= (1 << 16)) break;
+    calls *= 2;
   }
-  return best;
+  double best = 1e300;
+  for (int batch = 0; batch < 5; ++batch) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) run();
+    best = std::min(best, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best / calls;
 }
 
-int printComparison(const std::vector<HardPosition>& positions) {
-  std::printf("%-22s %5s %12s %12s %8s\n", "position", "moves", "solve_us", "bfs_us", "ratio");
-  std::vector<double> ratios;
-  double worstSolve = 0;
+double quantile(std::vector<double> values, double q) {
+  std::sort(values.begin(), values.end());
+  return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
+}
+
+int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain) {
+  StageSolver solver;
+  std::vector<double> ratios, plainRatios;
+  double solveTotal = 0, tunedTotal = 0, visitedTotal = 0, slowest = 0;
+  std::string slowestName, worstName;
+  double worst = 0;
   int mismatches = 0;
-  for (const HardPosition& p : positions) {
-    int moves = 0, reference = 0;
-    const double solveUs = bestMicros([&] { moves = solveMoves(p.data); }, 5);
-    const double bfsUs = bestMicros([&] { reference = referenceSolve(p.data).moves; }, 5);
-    if (moves != reference || moves != p.data.parMoves) ++mismatches;
-    ratios.push_back(solveUs / bfsUs);
-    worstSolve = std::max(worstSolve, solveUs);
-    std::printf("%-22s %5d %12.0f %12.0f %8.2f%s\n", p.name.c_str(), moves, solveUs, bfsUs, solveUs / bfsUs,
-                moves == reference ? "" : "  MISMATCH");
+  if (list) std::printf("%-22s %5s %9s %11s %11s %7s\n", "stage", "moves", "visited", "solve_us", "tuned_us", "ratio");
+  for (const Stage& stage : stages) {
+    int moves = 0;
+    TunedBfsResult tuned;
+    const double solveUs = microsPerCall([&] { moves = solveMoves(solver, stage.data); });
+    const double tunedUs = microsPerCall([&] { tuned = tunedBfsSolve(stage.data); });
+    if (moves != tuned.moves || moves != stage.data.parMoves) {
+      ++mismatches;
+      std::printf("MISMATCH %s: solve %d, tuned %d, par %d\n", stage.name.c_str(), moves, tuned.moves,
+                  stage.data.parMoves);
+    }
+    const double ratio = solveUs / tunedUs;
+    ratios.push_back(ratio);
+    if (ratio > worst) {
+      worst = ratio;
+      worstName = stage.name;
+    }
+    if (solveUs > slowest) {
+      slowest = solveUs;
+      slowestName = stage.name;
+    }
+    solveTotal += solveUs;
+    tunedTotal += tunedUs;
+    visitedTotal += static_cast<double>(tuned.positionsVisited);
+    if (withPlain) {
+      ReferenceResult plain;
+      const double plainUs = microsPerCall([&] { plain = referenceSolve(stage.data); });
+      if (plain.moves != moves) ++mismatches;
+      plainRatios.push_back(solveUs / plainUs);
+    }
+    if (list)
+      std::printf("%-22s %5d %9zu %11.2f %11.2f %7.2f\n", stage.name.c_str(), moves, tuned.positionsVisited, solveUs,
+                  tunedUs, ratio);
   }
-  if (ratios.empty()) {
-    std::printf("no positions of 25 to 50 moves in %s\n", VELMSTONE_STAGE_DIR);
+  if (stages.empty()) {
+    std::printf("no stages in %s\n", VELMSTONE_STAGE_DIR);
     return 1;
   }
-  std::vector<double> sorted = ratios;
-  std::sort(sorted.begin(), sorted.end());
-  std::printf("positions %zu  median ratio %.2f  worst ratio %.2f  slowest solve %.1f ms  mismatches %d\n",
-              sorted.size(), sorted[sorted.size() / 2], sorted.back(), worstSolve / 1000.0, mismatches);
+  std::printf("stages %zu  solve/tuned ratio: median %.3f  p90 %.3f  worst %.3f (%s)\n", stages.size(),
+              quantile(ratios, 0.5), quantile(ratios, 0.9), worst, worstName.c_str());
+  std::printf("per visited position: solve %.1f ns  tuned %.1f ns  (total %.1f ms against %.1f ms)\n",
+              1000.0 * solveTotal / visitedTotal, 1000.0 * tunedTotal / visitedTotal, solveTotal / 1000.0,
+              tunedTotal / 1000.0);
+  std::printf("slowest solve %.2f ms (%s)\n", slowest / 1000.0, slowestName.c_str());
+  if (withPlain)
+    std::printf("solve/plain breadth-first ratio: median %.3f  worst %.3f\n", quantile(plainRatios, 0.5),
+                quantile(plainRatios, 1.0));
+  std::printf("mismatches %d\n", mismatches);
   return mismatches == 0 ? 0 : 1;
 }
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<HardPosition> positions = hardPositions(24);
-  const int status = printComparison(positions);
-  for (const HardPosition& p : positions) {
-    benchmark::RegisterBenchmark(std::string("Solve/").append(p.name).c_str(), [&p](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(solveMoves(p.data));
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(std::string("Reference/").append(p.name).c_str(), [&p](benchmark::State& state) {
-      for (auto _ : state) benchmark::DoNotOptimize(referenceSolve(p.data).moves);
-    })->Unit(benchmark::kMillisecond);
+  bool list = false, plain = false;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--list") == 0) {
+      list = true;
+    } else if (std::strcmp(argv[i], "--plain") == 0) {
+      plain = true;
+    } else {
+      rest.push_back(argv[i]);
+    }
   }
-  benchmark::Initialize(&argc, argv);
+  const std::vector<Stage> stages = committedStages();
+  const int status = compareAll(stages, list, plain);
+
+  std::vector<const Stage*> hard;
+  for (const Stage& s : stages)
+    if (s.data.parMoves >= 25 && s.data.parMoves <= 50) hard.push_back(&s);
+  std::stable_sort(hard.begin(), hard.end(), [](const Stage* a, const Stage* b) { return a->data.parMoves > b->data.parMoves; });
+  if (hard.size() > 12) hard.resize(12);
+  for (const Stage* s : hard) {
+    benchmark::RegisterBenchmark(std::string("Solve/").append(s->name).c_str(), [s](benchmark::State& state) {
+      StageSolver solver;
+      for (auto _ : state) benchmark::DoNotOptimize(solveMoves(solver, s->data));
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(std::string("TunedBfs/").append(s->name).c_str(), [s](benchmark::State& state) {
+      for (auto _ : state) benchmark::DoNotOptimize(tunedBfsSolve(s->data).moves);
+    })->Unit(benchmark::kMicrosecond);
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return status;

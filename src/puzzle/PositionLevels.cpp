@@ -1,93 +1,171 @@
 #include "puzzle/PositionLevels.h"
 
+#include <array>
+
+#include "puzzle/LevelTable.h"
 #include "puzzle/StageSolver.h"
 
 namespace {
-int positionOf(uint64_t code, int block) { return static_cast<int>((code >> (3 * block)) & 7); }
-uint64_t withPosition(uint64_t code, int block, int position) {
-  return (code & ~(7ull << (3 * block))) | (static_cast<uint64_t>(position) << (3 * block));
+// Free cells of an eight-cell line (bit set = occupied) from cell i upwards, and from cell
+// i - 1 downwards, so that a block on cells s..e-1 has up[line][e] cells of room after it and
+// down[line][s] before it.
+struct RoomTable {
+  std::array<std::array<uint8_t, 9>, 256> up{}, down{};
+};
+
+constexpr RoomTable makeRoomTable() {
+  RoomTable t;
+  for (int line = 0; line < 256; ++line) {
+    for (int i = 0; i <= 8; ++i) {
+      int n = 0;
+      while (i + n < 8 && !((line >> (i + n)) & 1)) ++n;
+      t.up[line][i] = static_cast<uint8_t>(n);
+      n = 0;
+      while (i - 1 - n >= 0 && !((line >> (i - 1 - n)) & 1)) ++n;
+      t.down[line][i] = static_cast<uint8_t>(n);
+    }
+  }
+  return t;
 }
+
+constexpr RoomTable kRoom = makeRoomTable();
+
+// Frontier entries: the code, and above it the block moved to reach it plus one (0: none).
+constexpr int kMovedShift = 48;
+constexpr uint64_t kCodeMask = (1ull << kMovedShift) - 1;
+
+int positionOf(uint64_t code, int block) { return static_cast<int>((code >> (3 * block)) & 7); }
 }  // namespace
 
 void PositionLevels::clear() {
-  m_levels.clear();
+  m_table = nullptr;
   m_best = -1;
+  m_onSolution.clear();
 }
 
-bool PositionLevels::solved(uint64_t code) const {
-  const int p = positionOf(code, 0);
-  if (m_redHorizontal) return m_redFixed == m_redRow && p <= m_cols && m_cols <= p + m_redLength - 1;
-  return m_redFixed == m_cols && p <= m_redRow && m_redRow <= p + m_redLength - 1;
+void PositionLevels::occupancy(uint64_t code, uint64_t words[2]) const {
+  uint64_t rowsWord = 0, colsWord = 0;
+  for (int b = 0; b < m_count; ++b) {
+    const uint64_t* cells = m_cellWords[b][(code >> (3 * b)) & 7];
+    rowsWord |= cells[0];
+    colsWord |= cells[1];
+  }
+  words[0] = rowsWord;
+  words[1] = colsWord;
 }
 
 template <typename Visit>
-void PositionLevels::forEachNeighbour(uint64_t code, Visit&& visit) const {
-  uint64_t occupied = 0;
-  for (int b = 0; b < m_count; ++b) occupied |= m_cellMask[b][positionOf(code, b)];
+void PositionLevels::forEachNeighbour(uint64_t code, int skip, Visit&& visit) const {
+  uint64_t words[2];
+  occupancy(code, words);
   for (int b = 0; b < m_count; ++b) {
-    const int p = positionOf(code, b);
-    const uint64_t others = occupied & ~m_cellMask[b][p];
-    for (int q = p + 1; q <= m_maxPosition[b] && !(m_cellMask[b][q] & others); ++q) visit(withPosition(code, b, q));
-    for (int q = p - 1; q >= 1 && !(m_cellMask[b][q] & others); --q) visit(withPosition(code, b, q));
+    if (b == skip) continue;
+    const Lane lane = m_lanes[b];
+    const unsigned line = static_cast<unsigned>((words[lane.word] >> lane.shift) & 0xFF) | lane.wall;
+    const int start = positionOf(code, b) - 1;
+    const uint64_t unit = 1ull << (3 * b);
+    const int after = kRoom.up[line][start + lane.length];
+    const int before = kRoom.down[line][start];
+    uint64_t next = code;
+    for (int k = 0; k < after; ++k) visit(next += unit, b);
+    next = code;
+    for (int k = 0; k < before; ++k) visit(next -= unit, b);
   }
 }
 
 int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, int redRow, uint64_t startCode,
                           int maxMoves) {
   clear();
+  m_table = &LevelTable::forThisThread();
   m_count = count;
-  m_redRow = redRow;
-  m_cols = cols;
-  m_redHorizontal = pieces[0].horizontal;
-  m_redLength = pieces[0].length;
-  m_redFixed = pieces[0].horizontal ? pieces[0].row : pieces[0].col;
+  m_redSolved = 0;
   for (int b = 0; b < count; ++b) {
     const Piece& piece = pieces[b];
-    m_maxPosition[b] = (piece.horizontal ? cols : rows) - piece.length + 1;
+    Lane& lane = m_lanes[b];
+    lane.word = piece.horizontal ? 0 : 1;
+    lane.shift = static_cast<uint8_t>(8 * ((piece.horizontal ? piece.row : piece.col) - 1));
+    lane.length = static_cast<uint8_t>(piece.length);
+    lane.wall = static_cast<uint8_t>(0xFF << (piece.horizontal ? cols : rows));
+    const int maxPosition = (piece.horizontal ? cols : rows) - piece.length + 1;
     for (int p = 0; p < 8; ++p) {
-      m_cellMask[b][p] = 0;
-      if (p < 1 || p > m_maxPosition[b]) continue;
+      m_cellWords[b][p][0] = m_cellWords[b][p][1] = 0;
+      if (p < 1 || p > maxPosition) continue;
       for (int k = 0; k < piece.length; ++k) {
-        const int r = piece.horizontal ? piece.row : p + k;
-        const int c = piece.horizontal ? p + k : piece.col;
-        m_cellMask[b][p] |= 1ull << ((r - 1) * 8 + (c - 1));
+        const int r = (piece.horizontal ? piece.row : p + k) - 1;
+        const int c = (piece.horizontal ? p + k : piece.col) - 1;
+        m_cellWords[b][p][0] |= 1ull << (r * 8 + c);
+        m_cellWords[b][p][1] |= 1ull << (c * 8 + r);
       }
+      const bool coversExit = piece.horizontal ? piece.row == redRow && p <= cols && cols <= p + piece.length - 1
+                                               : piece.col == cols && p <= redRow && redRow <= p + piece.length - 1;
+      if (b == 0 && coversExit) m_redSolved |= 1u << p;
     }
   }
 
-  // Forward, level by level, until a level holds a solved position (that level is finished so
-  // that every solved position of it is known).
-  std::vector<std::vector<uint64_t>> levels(1, std::vector<uint64_t>{startCode});
-  m_levels.set(startCode, 0);
+  // Forward, level by level. A solved position first appears one red slide away from a
+  // position of the level before (moving any other block would leave the red block where it
+  // already covered the exit), so once one is met the rest of that level only tries the red
+  // block, and only its solved slides are entered: every solved position of the last level is
+  // then known, and the other positions of that level are not needed for the bounds.
+  LevelTable& table = *m_table;
   std::vector<uint64_t> solvedCodes;
-  if (solved(startCode)) solvedCodes.push_back(startCode);
+  table.insert(startCode, 0);
+  if (redSolvedAt(positionOf(startCode, 0))) solvedCodes.push_back(startCode);
+  m_frontier.assign(1, startCode);
+  int level = 0;
   while (solvedCodes.empty()) {
-    const int next = static_cast<int>(levels.size());
-    if (next > maxMoves) return -1;
-    std::vector<uint64_t> frontier;
-    for (uint64_t code : levels.back()) {
-      forEachNeighbour(code, [&](uint64_t neighbour) {
-        if (m_levels.get(neighbour) != SeenTable::kAbsent) return;
-        m_levels.set(neighbour, static_cast<int16_t>(next * 2));
-        frontier.push_back(neighbour);
-        if (solved(neighbour)) solvedCodes.push_back(neighbour);
+    const int next = level + 1;
+    if (next > maxMoves || m_frontier.empty()) return -1;
+    m_next.clear();
+    const int value = next * 2;
+    size_t i = 0;
+    for (; i < m_frontier.size() && solvedCodes.empty(); ++i) {
+      const uint64_t entry = m_frontier[i];
+      const uint64_t code = entry & kCodeMask;
+      const int skip = static_cast<int>(entry >> kMovedShift) - 1;
+      forEachNeighbour(code, skip, [&](uint64_t neighbour, int block) {
+        if (!table.insert(neighbour, value)) return;
+        m_next.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
+        if (block == 0 && redSolvedAt(positionOf(neighbour, 0))) solvedCodes.push_back(neighbour);
       });
     }
-    if (frontier.empty()) return -1;
-    levels.push_back(std::move(frontier));
+    for (; i < m_frontier.size(); ++i) {
+      const uint64_t entry = m_frontier[i];
+      if ((entry >> kMovedShift) == 1) continue;  // reached by a red slide: nothing new
+      const uint64_t code = entry & kCodeMask;
+      uint64_t words[2];
+      occupancy(code, words);
+      const Lane lane = m_lanes[0];
+      const unsigned line = static_cast<unsigned>((words[lane.word] >> lane.shift) & 0xFF) | lane.wall;
+      const int start = positionOf(code, 0) - 1;
+      const int after = kRoom.up[line][start + lane.length];
+      const int before = kRoom.down[line][start];
+      for (int p = start + 1 - before; p <= start + 1 + after; ++p) {
+        if (p == start + 1 || !redSolvedAt(p)) continue;
+        const uint64_t neighbour = (code & ~7ull) | static_cast<uint64_t>(p);
+        if (table.insert(neighbour, value)) solvedCodes.push_back(neighbour);
+      }
+    }
+    m_frontier.swap(m_next);
+    level = next;
   }
-  m_best = static_cast<int>(levels.size()) - 1;
+  m_best = level;
 
   // Backward from the solved positions: a position one level lower that neighbours a marked
   // one lies on a shortest solution too.
   std::vector<uint64_t> marked = solvedCodes;
-  for (uint64_t code : marked) m_levels.set(code, static_cast<int16_t>(m_best * 2 + 1));
-  for (int level = m_best - 1; level >= 0; --level) {
-    std::vector<uint64_t> below;
+  for (uint64_t code : marked) {
+    table.set(code, m_best * 2 + 1);
+    m_onSolution.set(code, static_cast<int16_t>(m_best));
+  }
+  std::vector<uint64_t> below;
+  for (int lower = m_best - 1; lower >= 0; --lower) {
+    below.clear();
     for (uint64_t code : marked) {
-      forEachNeighbour(code, [&](uint64_t neighbour) {
-        if (m_levels.get(neighbour) != level * 2) return;
-        m_levels.set(neighbour, static_cast<int16_t>(level * 2 + 1));
+      forEachNeighbour(code, -1, [&](uint64_t neighbour, int) {
+        if (table.get(neighbour) != lower * 2) return;
+        table.set(neighbour, lower * 2 + 1);
+        m_onSolution.set(neighbour, static_cast<int16_t>(lower));
         below.push_back(neighbour);
       });
     }
@@ -96,11 +174,9 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   return m_best;
 }
 
-int PositionLevels::lowerBound(uint64_t code) const {
-  const int16_t entry = m_levels.get(code);
-  if (entry == SeenTable::kAbsent || m_best < 0) return 0;
-  const int level = entry / 2;
-  const bool onShortestSolution = (entry & 1) != 0;
-  const int bound = m_best - level + (onShortestSolution ? 0 : 1);
+int PositionLevels::lowerBound(uint64_t code, int depth) const {
+  if (m_best < 0) return 0;
+  const int level = m_onSolution.get(code);
+  const int bound = level != SeenTable::kAbsent ? m_best - level : m_best - depth + 1;
   return bound > 0 ? bound : 0;
 }

@@ -4,36 +4,53 @@
 // straight down the first shortest solution in its own order instead of exploring around it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "puzzle/SeenTable.h"
 
+class LevelTable;
 struct Piece;
 
 class PositionLevels {
  public:
   // Explores from `startCode` (see SeenTable for the code); returns the optimal move count, or
   // -1 when no solved position is reachable within `maxMoves`. The red block is piece 0; the
-  // position is solved when it covers cell (redRow, cols).
+  // position is solved when it covers cell (redRow, cols). Uses the calling thread's level
+  // table until `clear`.
   int build(const Piece* pieces, int count, int rows, int cols, int redRow, uint64_t startCode, int maxMoves);
   void clear();
 
-  // A lower bound on the moves from `code` to a solved position: exact on a shortest
-  // solution, one more than the level count elsewhere, 0 for a position never reached.
-  int lowerBound(uint64_t code) const;
+  // A lower bound on the moves from `code`, reached in `depth` moves from the start, to a
+  // solved position: exact on a shortest solution. Any other position lies at most `depth`
+  // levels from the start and off every shortest solution, so at least best - depth + 1 moves
+  // from the end. The positions on shortest solutions are kept apart in a small table, which
+  // keeps these lookups in cache.
+  int lowerBound(uint64_t code, int depth) const;
 
  private:
-  bool solved(uint64_t code) const;
-  template <typename Visit>
-  void forEachNeighbour(uint64_t code, Visit&& visit) const;
+  // Blocks as the expansion sees them: which occupancy word holds the block's line, where, and
+  // the code step of one cell.
+  struct Lane {
+    uint8_t word = 0;   // 0: row lines (horizontal block), 1: column lines
+    uint8_t shift = 0;  // bit offset of the block's line in that word
+    uint8_t length = 0;
+    uint8_t wall = 0;   // line bits beyond the board, always occupied
+  };
 
-  SeenTable m_levels;  // level * 2 + 1 when on a shortest solution
+  void occupancy(uint64_t code, uint64_t words[2]) const;
+  // Calls visit(newCode, block) for every slide of every block other than `skip`.
+  template <typename Visit>
+  void forEachNeighbour(uint64_t code, int skip, Visit&& visit) const;
+  bool redSolvedAt(int position) const { return (m_redSolved >> position) & 1; }
+
+  LevelTable* m_table = nullptr;  // level * 2 + 1 when on a shortest solution
   int m_best = -1;
   int m_count = 0;
-  int m_redRow = 0, m_cols = 0;
-  int m_maxPosition[16] = {};
-  bool m_redHorizontal = true;
-  int m_redLength = 0, m_redFixed = 0;
-  uint64_t m_cellMask[16][8] = {};  // cells covered by block b at position p
+  Lane m_lanes[16];
+  uint64_t m_cellWords[16][8][2] = {};  // occupancy bits of block b at position p, both words
+  SeenTable m_onSolution;               // level of each position on a shortest solution
+  uint32_t m_redSolved = 0;             // bit p: the red block at position p covers the exit
+  std::vector<uint64_t> m_frontier, m_next;
 };

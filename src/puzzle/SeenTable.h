@@ -16,6 +16,7 @@ class SeenTable {
   SeenTable() { clear(); }
 
   void clear() {
+    if (m_size == 0 && m_slots.size() == kInitialCapacity) return;  // already empty
     m_slots.assign(kInitialCapacity, 0);
     m_mask = kInitialCapacity - 1;
     m_size = 0;
@@ -36,7 +37,7 @@ class SeenTable {
   }
 
  private:
-  static constexpr size_t kInitialCapacity = 1 << 12;
+  static constexpr size_t kInitialCapacity = 1 << 8;  // the depth-first pass meets few positions
 
   size_t slotOf(uint64_t code) const {
     const uint64_t tag = code + 1;

@@ -111,8 +111,8 @@ void StageSolver::recordSolution(int depth) {
 
 void StageSolver::FindShortestSolution(int depth, int lastBlock) {
   if (depth >= depthLimit) return;
+  if (depth + m_levels.lowerBound(m_code, depth) >= depthLimit) return;
   if (depth + MinMovedToCompletion() >= depthLimit) return;
-  if (depth + m_levels.lowerBound(m_code) >= depthLimit) return;
   if (grid[redRow][cols] == 'a') {
     depthLimit = depth;
     recordSolution(depth);

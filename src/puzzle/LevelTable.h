@@ -1,0 +1,77 @@
+// The breadth-first pass's table of reached positions: one 64-bit word per slot holding the
+// position's compact code (see SeenTable), a round number and a 10-bit value. A slot whose
+// round is not the current one counts as free, so starting a new search is a counter bump
+// instead of wiping the table, and one table per thread is kept across searches at the size
+// the largest search needed. Lookups and inserts are a single linear probe sequence each.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class LevelTable {
+ public:
+  static constexpr int kAbsent = -1;
+  static constexpr int kMaxValue = 0x3FF;
+
+  // The calling thread's table, emptied.
+  static LevelTable& forThisThread();
+
+  // Forgets every entry.
+  void reset();
+
+  // Stores `value` for `code` unless the code is present; true when it was stored.
+  bool insert(uint64_t code, int value) {
+    if (m_size * 2 >= m_slots.size()) grow();
+    const uint64_t key = code << kCodeShift;
+    for (size_t i = slotOf(code);; i = (i + 1) & m_mask) {
+      const uint64_t slot = m_slots[i];
+      if ((slot & kRoundMask) != m_round) {
+        m_slots[i] = key | m_round | static_cast<uint64_t>(value);
+        ++m_size;
+        return true;
+      }
+      if ((slot >> kCodeShift) == code) return false;
+    }
+  }
+
+  // The value stored for `code`, or kAbsent.
+  int get(uint64_t code) const {
+    const uint64_t* slot = find(code);
+    return slot == nullptr ? kAbsent : static_cast<int>(*slot & kMaxValue);
+  }
+
+  // Replaces the value of a present code.
+  void set(uint64_t code, int value) {
+    uint64_t* slot = const_cast<uint64_t*>(find(code));
+    if (slot != nullptr) *slot = (*slot & ~static_cast<uint64_t>(kMaxValue)) | static_cast<uint64_t>(value);
+  }
+
+  size_t size() const { return m_size; }
+
+ private:
+  static constexpr int kCodeShift = 16;
+  static constexpr uint64_t kRoundMask = 0xFC00;  // six bits above the value
+  static constexpr uint64_t kRoundUnit = 0x400;
+  static constexpr int kInitialBits = 17;  // room for 64 K positions before the first growth
+
+  LevelTable();
+
+  size_t slotOf(uint64_t code) const { return static_cast<size_t>((code * 0x9E3779B97F4A7C15ull) >> m_shift); }
+
+  const uint64_t* find(uint64_t code) const {
+    for (size_t i = slotOf(code);; i = (i + 1) & m_mask) {
+      const uint64_t slot = m_slots[i];
+      if ((slot & kRoundMask) != m_round) return nullptr;
+      if ((slot >> kCodeShift) == code) return &m_slots[i];
+    }
+  }
+
+  void grow();
+
+  std::vector<uint64_t> m_slots;
+  size_t m_mask = 0;
+  int m_shift = 0;
+  size_t m_size = 0;
+  uint64_t m_round = kRoundUnit;  // never 0, so a zeroed slot is always free
+};
