@@ -524,13 +524,15 @@ void ServiceCore::relay(Member& from, const std::string& payload) {
   }
   if (delay <= 0 && target->delayed.empty() && !target->isPractice()) {
     // The common case, written straight to its line.
-    static_cast<Session&>(*target).sendLine(relayLine(payload));
+    static_cast<Session&>(*target).sendLine(relayLine(payload, ++m_relaySequence));
     return;
   }
-  deliverRelayed(*target, event("onmessage", "0", payload), delay);
+  Json::Value message = event("onmessage", "0", payload);
+  message["seq"] = Json::UInt64(++m_relaySequence);
+  deliverRelayed(*target, std::move(message), delay);
 }
 
-std::string ServiceCore::relayLine(const std::string& payload) {
+std::string ServiceCore::relayLine(const std::string& payload, uint64_t sequence) {
   static constexpr char kHead[] = "{\"command\":\"onmessage\",\"ret_code\":\"0\",\"ret_msg\":\"";
   static const char kHex[] = "0123456789abcdef";
   std::string line;
@@ -555,7 +557,7 @@ std::string ServiceCore::relayLine(const std::string& payload) {
       line += c;
     }
   }
-  line.append("\"}");
+  line.append("\",\"seq\":").append(std::to_string(sequence)).append("}");
   return line;
 }
 

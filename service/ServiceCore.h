@@ -86,8 +86,10 @@ class ServiceCore {
 
   static Json::Value event(const char* command, const char* code, const std::string& message);
   static Json::Value setData(const Json::Value& payload);
-  // The "onmessage" line carrying a payload, as the JSON writer would write it.
-  static std::string relayLine(const std::string& payload);
+  // The "onmessage" line carrying a payload, as the JSON writer would write it. Its "seq"
+  // makes every relayed event's text unique, so a receiver that drops repeated event texts
+  // never loses a payload that happens to equal an earlier one.
+  static std::string relayLine(const std::string& payload, uint64_t sequence);
 
  private:
   void accept();
@@ -121,6 +123,7 @@ class ServiceCore {
 
   uint64_t m_nextSession = 1;
   uint64_t m_nextRoom = 1;
+  uint64_t m_relaySequence = 0;
   std::set<std::shared_ptr<Session>> m_sessions;
   std::deque<std::weak_ptr<Session>> m_waiting;
   // Invitations by the invited player's id: the inviters, oldest first.

@@ -25,7 +25,8 @@
 //     \"name\":...,\"score\":...},...]}"}   the top ten
 //   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
 //     \"value\":...},...]}"}   the signed-in player's unlocked achievements
-// "onsetdata" "setopp" carries "name" and "practice" (true when the opponent is the
+// Every "onmessage" also carries "seq", a number that grows with each relayed message, so no
+// two relayed events are the same text. "onsetdata" "setopp" carries "name" and "practice" (true when the opponent is the
 // service's practice player).
 //
 // Faults, for tests; honoured only when the service runs with --faults, otherwise answered

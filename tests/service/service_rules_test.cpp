@@ -98,6 +98,14 @@ TEST(ServiceRelay, MessagesArriveAtTheOtherMemberOnlyAndInOrder) {
     ASSERT_TRUE(message) << i;
     EXPECT_EQ(parsed(*message)["n"], i);
   }
+  // Equal payloads still arrive as distinct event texts.
+  room1.first.send(sendMessage("same"));
+  room1.first.send(sendMessage("same"));
+  const auto once = room1.second.waitFor("onmessage");
+  const auto twice = room1.second.waitFor("onmessage");
+  ASSERT_TRUE(once && twice);
+  EXPECT_EQ((*twice)["ret_msg"], "same");
+  EXPECT_NE(LineClient::text(*once), LineClient::text(*twice));
   // Members naming another room's player or room reach only their own partner.
   Json::Value aimed = sendMessage("aimed");
   aimed["to"] = room2.secondMe["id"];
@@ -401,13 +409,14 @@ TEST(ServiceRelay, RelayedLinesCarryAnyPayloadExactly) {
   for (const std::string& payload : {std::string("{\"command\":\"ping\"}"), std::string("quote \" back \\ slash"),
                                     std::string("tab\tline\nreturn\r"), std::string("nul\0bell\x07", 9),
                                     std::string("\xed\x95\x9c\xea\xb8\x80 text"), std::string()}) {
-    const std::string line = vs::ServiceCore::relayLine(payload);
+    const std::string line = vs::ServiceCore::relayLine(payload, 42);
     EXPECT_EQ(line.find('\n'), std::string::npos);
     Json::Value event;
     ASSERT_TRUE(ve::parseJsonObject(line, event)) << line;
     EXPECT_EQ(event["command"], "onmessage");
     EXPECT_EQ(event["ret_code"], "0");
     EXPECT_EQ(event["ret_msg"].asString(), payload);
+    EXPECT_EQ(event["seq"], 42);
   }
 }
 
