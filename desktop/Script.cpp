@@ -50,6 +50,7 @@ const CommandRule kCommands[] = {
     {"solve", ScriptCommand::Kind::Solve, "PACE [S]", 2, false, 1},
     {"echo", ScriptCommand::Kind::Echo, "TEXT", -1},
     {"background", ScriptCommand::Kind::Background, "S", 1},
+    {"label", ScriptCommand::Kind::Label, "NAME", 0, true},
 };
 
 }  // namespace

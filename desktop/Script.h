@@ -8,14 +8,17 @@
 //   quit                    end the run
 //   waitfor NAME S          wait until the screen NAME is shown; the run fails (exit code 3)
 //                           when it is not shown within S seconds. NAME is "title", "stage",
-//                           "play" or "match" for those scenes, else the name of a node that
-//                           is visible on the running scene (a dialog, a result board)
+//                           "play" or "match" for those scenes, "matchplay" for a match whose
+//                           board takes moves, else the name of a node that is visible on the
+//                           running scene (a dialog, a result board)
 //   solve PACE [S]          play the current board's shortest solution by drags, one move
 //                           every PACE seconds, until that board is solved or leaves play;
 //                           waits up to S seconds (default 30) for a board that takes moves,
 //                           else the run fails
 //   echo TEXT               print TEXT as a line on standard output
 //   background S            send the program to the background for S seconds, then back
+//   label NAME              print "NAME=TEXT" on standard output for the shown label NAME
+//                           ("NAME=" followed by nothing when there is none)
 // '#' starts a comment; blank lines are skipped.
 #pragma once
 
@@ -23,14 +26,14 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Back, Screenshot, Quit, WaitFor, Solve, Echo, Background };
+    enum class Kind { Wait, Tap, Drag, Back, Screenshot, Quit, WaitFor, Solve, Echo, Background, Label };
     Kind kind = Kind::Wait;
     int line = 0;         // 1-based line in the script
     double seconds = 0;   // Wait, Drag, Background; Solve: the pace
     double timeout = 0;   // WaitFor, Solve
     float x1 = 0, y1 = 0; // Tap, Drag start
     float x2 = 0, y2 = 0; // Drag end
-    std::string file;     // Screenshot: the file; WaitFor: the screen; Echo: the text
+    std::string file;     // Screenshot: the file; WaitFor: the screen; Echo: the text; Label: the name
 };
 
 constexpr double kDefaultSolveTimeout = 30.0;

@@ -39,9 +39,10 @@ public:
         if (name == "title") return runningLayer<TitleScene>() != nullptr;
         if (name == "stage") return runningLayer<StageScene>() != nullptr;
         if (name == "play") return runningLayer<PlayScene>() != nullptr;
-        if (name == "match") {
+        if (name == "match" || name == "matchplay") {
             PlayScene* play = runningLayer<PlayScene>();
-            return play != nullptr && PlayScene::m_gamemode == 1;
+            if (play == nullptr || PlayScene::m_gamemode != 1) return false;
+            return name == "match" || play->gameData().state == GAME_ST_PLAYING;
         }
         return isNodeShown(name);
     }

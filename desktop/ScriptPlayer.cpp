@@ -153,6 +153,12 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
             m_readyAt = now + m_current.seconds;
             m_pending = Pending::Background;
             return frame;
+        case ScriptCommand::Kind::Label: {
+            std::string text;
+            m_probe->labelText(m_current.file, text);
+            frame.output.push_back(m_current.file + "=" + text);
+            break;
+        }
         case ScriptCommand::Kind::Echo:
             frame.output.push_back(m_current.file);
             break;

@@ -18,6 +18,8 @@ public:
     // True, with the drag, when a board takes moves now and is not solved; false otherwise.
     virtual bool nextSolutionMove(ScriptMove& move);
     virtual bool isOnline();
+    // The text of the first shown label of that name; false when there is none.
+    virtual bool labelText(const std::string& name, std::string& text);
 };
 
 // True when the running scene (not a transition between two) has a node of that name that is

@@ -56,9 +56,10 @@ std::vector<std::string> run(ScriptPlayer& player, FakeProbe& probe, int frames,
 
 TEST(ScriptProbeTest, NewCommandsParseAndBadOnesAreRefused)
 {
-    const ScriptParseResult good = parseScript("waitfor pingError 12\nsolve 1.5\nsolve 2 40\necho hello there\nbackground 3\n", "s");
+    const ScriptParseResult good = parseScript("waitfor pingError 12\nsolve 1.5\nsolve 2 40\necho hello there\nbackground 3\nlabel moves\n", "s");
     ASSERT_TRUE(good.error.empty()) << good.error;
-    ASSERT_EQ(good.commands.size(), 5u);
+    ASSERT_EQ(good.commands.size(), 6u);
+    EXPECT_EQ(good.commands[5].file, "moves");
     EXPECT_EQ(good.commands[0].file, "pingError");
     EXPECT_EQ(good.commands[0].timeout, 12.0);
     EXPECT_EQ(good.commands[1].seconds, 1.5);
@@ -68,7 +69,7 @@ TEST(ScriptProbeTest, NewCommandsParseAndBadOnesAreRefused)
     EXPECT_EQ(good.commands[4].seconds, 3.0);
 
     const char* bad[] = {"waitfor 12", "waitfor title", "waitfor title x", "solve", "solve 1 2 3", "solve -1",
-                         "echo", "background", "waitfor title -2"};
+                         "echo", "background", "waitfor title -2", "label", "label a 1"};
     for (const char* line : bad) EXPECT_FALSE(parseScript(line, "s").error.empty()) << line;
 }
 

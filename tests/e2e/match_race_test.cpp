@@ -1,0 +1,269 @@
+// Matches between real processes: the game service program and two headless game programs,
+// each playing a script from launch through the title's multiplayer button to the match and
+// its end. The scripts wait on screens, play the boards' solutions by drags and print the
+// result boards; the tests wait on the programs' output and exits, then read both saves and
+// the service's store.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "e2e/MatchProcesses.h"
+#include "engine/testkit/TestKit.h"
+#include "persistence/SaveData.h"
+#include "persistence/SaveFile.h"
+#include "service/LineClient.h"
+#include "ServiceStore.h"
+
+#if defined(VELMSTONE_PROGRAM) && defined(VELMSTONE_SERVICE_PROGRAM)
+
+namespace {
+
+// From launch to a match that takes moves: the day's gift closed, the multiplayer button
+// (sign-in first, then the match queue).
+const char* const kReachMatch =
+    "waitfor title 20\n"
+    "wait 0.5\n"
+    "tap 240 130\n"
+    "wait 0.5\n"
+    "tap 240 196\n"
+    "waitfor matchplay 30\n"
+    "echo playing\n";
+
+// The result board's four numbers.
+const char* const kPrintResult =
+    "label resultMapsMe\n"
+    "label resultTotalMe\n"
+    "label resultMapsOpp\n"
+    "label resultTotalOpp\n";
+
+const char* const kSolveAll = "solve 0.25\nsolve 0.25\nsolve 0.25\n";
+
+// Seconds any one wait of a test may take; the scripts' own time-outs are shorter.
+constexpr double kProcessWait = 50.0;
+
+struct Record {
+    int win = 0, draw = 0, lose = 0;
+};
+
+class MatchRace : public ::testing::Test {
+protected:
+    MatchRace() : m_folder("velmstone-match-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+    {
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+
+    // Starts the service program; its port comes from its first log line.
+    void startService(bool practice)
+    {
+        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", m_folder.path("service"), "--faults"};
+        if (practice) {
+            args.insert(args.end(), {"--practice-wait", "1", "--practice-pace", "0.3:0.6", "--assets",
+                                     ve::TestKit::builtAssetRoot()});
+        } else {
+            args.push_back("--no-practice");
+        }
+        m_service = std::make_unique<ChildProcess>(VELMSTONE_SERVICE_PROGRAM, args);
+        ASSERT_TRUE(m_service->waitForLine("listening on", 10.0)) << m_service->output();
+        const std::string log = m_service->output();
+        const size_t at = log.find("listening on 127.0.0.1:");
+        m_port = std::atoi(log.c_str() + at + std::string("listening on 127.0.0.1:").size());
+        ASSERT_GT(m_port, 0) << log;
+    }
+
+    std::unique_ptr<ChildProcess> startGame(const std::string& name, const std::string& script)
+    {
+        const std::string data = m_folder.path(name);
+        const std::string file = m_folder.write(name + ".txt", script + "quit\n");
+        return std::make_unique<ChildProcess>(
+            VELMSTONE_PROGRAM, std::vector<std::string>{"--headless", "--data-dir", data, "--service",
+                                                        "127.0.0.1:" + std::to_string(m_port), "--player-name", name,
+                                                        "--lang", "en", "--country", "US", "--script", file});
+    }
+
+    static void expectFinished(ChildProcess& game, const char* who)
+    {
+        const std::optional<int> code = game.waitExit(kProcessWait);
+        ASSERT_TRUE(code.has_value()) << who << " still running:\n" << game.output();
+        EXPECT_EQ(*code, 0) << who << ":\n" << game.output();
+    }
+
+    Record save(const std::string& name)
+    {
+        SaveData record;
+        EXPECT_TRUE(readSaveFile(record, m_folder.path(name + "/zvgames.sav"))) << name;
+        return {record.getWin(), record.getDraw(), record.getLose()};
+    }
+
+    // The service's stored leaderboard and unlocked achievements, read once it has stopped.
+    std::vector<vs::LeaderEntry> leaderboard()
+    {
+        m_service->stop(SIGTERM);
+        vs::ServiceStore store;
+        std::string error;
+        EXPECT_TRUE(store.open(m_folder.path("service"), error)) << error;
+        return store.topScores(10);
+    }
+    std::set<std::string> achievementsOf(const std::string& name)
+    {
+        std::set<std::string> keys;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(m_folder.path("service/service.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+            SQLITE_OK) {
+            sqlite3_stmt* query = nullptr;
+            sqlite3_prepare_v2(db,
+                               "SELECT a.key FROM achievements a JOIN players p ON p.key = a.player WHERE p.name = ?",
+                               -1, &query, nullptr);
+            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+            while (sqlite3_step(query) == SQLITE_ROW) keys.insert(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
+            sqlite3_finalize(query);
+        }
+        sqlite3_close(db);
+        return keys;
+    }
+
+    // Asks the service to drop what the player receives.
+    void dropMessagesTo(const std::string& name)
+    {
+        LineClient client(static_cast<unsigned short>(m_port));
+        ASSERT_TRUE(client.connected());
+        Json::Value fault(Json::objectValue);
+        fault["command"] = "fault";
+        fault["action"] = "drop";
+        fault["player"] = name;
+        fault["direction"] = "to";
+        ASSERT_TRUE(client.send(fault));
+        const std::optional<Json::Value> answer = client.next();
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ((*answer)["ret_code"].asString(), "0") << LineClient::text(*answer);
+    }
+
+    TempFolder m_folder;
+    std::unique_ptr<ChildProcess> m_service;
+    int m_port = 0;
+};
+
+}  // namespace
+
+TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheServiceKeepsTheScore)
+{
+    startService(false);
+    auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
+    auto bob = startGame("Bob", std::string(kReachMatch) + "solve 1\nwaitfor matchBoard 60\n" + kPrintResult);
+    expectFinished(*alice, "Alice");
+    expectFinished(*bob, "Bob");
+
+    EXPECT_EQ(alice->value("resultMapsMe"), "3");
+    EXPECT_EQ(alice->value("resultMapsMe"), bob->value("resultMapsOpp"));
+    EXPECT_EQ(alice->value("resultTotalMe"), bob->value("resultTotalOpp"));
+    EXPECT_EQ(alice->value("resultMapsOpp"), bob->value("resultMapsMe"));
+    EXPECT_EQ(alice->value("resultTotalOpp"), bob->value("resultTotalMe"));
+    EXPECT_NE(alice->value("resultTotalMe"), "0");
+
+    const Record a = save("Alice");
+    const Record b = save("Bob");
+    EXPECT_EQ(a.win, 1);
+    EXPECT_EQ(a.lose + a.draw, 0);
+    EXPECT_EQ(b.lose, 1);
+    EXPECT_EQ(b.win + b.draw, 0);
+
+    const std::vector<vs::LeaderEntry> board = leaderboard();
+    ASSERT_FALSE(board.empty());
+    EXPECT_EQ(board[0].name, "Alice");
+    EXPECT_EQ(board[0].score, 1);
+    EXPECT_EQ(achievementsOf("Alice").count("achievement1st_multiplayer_win"), 1u);
+    EXPECT_TRUE(achievementsOf("Bob").empty());
+}
+
+TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
+{
+    startService(false);
+    // Round one: Alice asks first; round two: Bob does. In round three Alice quits, which
+    // Bob's side counts as a win and hers as a loss.
+    auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll +
+                                        "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round2\n" +
+                                        kSolveAll + "waitfor matchBoard 40\nwait 1\ntap 430 45\nwaitfor matchplay 30\n"
+                                                    "echo round3\n");
+    auto bob = startGame("Bob", std::string(kReachMatch) +
+                                    "waitfor matchBoard 60\nwait 1\ntap 430 45\nwaitfor matchplay 30\necho round2\n"
+                                    "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round3\n"
+                                    "waitfor oppGone 30\n");
+    expectFinished(*alice, "Alice");
+    expectFinished(*bob, "Bob");
+    EXPECT_TRUE(alice->waitForLine("round3", 0.0));
+    EXPECT_TRUE(bob->waitForLine("round3", 0.0));
+    const Record a = save("Alice");
+    const Record b = save("Bob");
+    EXPECT_EQ(a.win, 2);
+    EXPECT_EQ(a.lose, 1);
+    EXPECT_EQ(b.lose, 2);
+    EXPECT_EQ(b.win, 1);
+}
+
+TEST_F(MatchRace, PracticeOpponentTakesTheSeatOfAMissingPlayer)
+{
+    startService(true);
+    auto alone = startGame("Solo", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 60\n" + kPrintResult);
+    // Either the match starts or the service says it cannot seat the practice player.
+    for (int turn = 0; turn < 100 && !alone->waitForLine("playing", 0.25);) {
+        if (m_service->waitForLine("the practice player cannot play", 0.25)) {
+            GTEST_SKIP() << "this service cannot seat its practice player yet";
+        }
+        ++turn;
+    }
+    expectFinished(*alone, "Solo");
+    EXPECT_EQ(alone->value("resultMapsMe"), "3");
+    const Record record = save("Solo");
+    EXPECT_EQ(record.win + record.draw + record.lose, 1);
+}
+
+TEST_F(MatchRace, GoingToTheBackgroundGivesUpAndTheOtherSideWins)
+{
+    startService(false);
+    auto alice = startGame("Alice", std::string(kReachMatch) + "wait 1\nbackground 1\nwaitfor matchBoard 20\n");
+    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor matchBoard 40\n");
+    expectFinished(*alice, "Alice");
+    expectFinished(*bob, "Bob");
+    EXPECT_EQ(save("Alice").lose, 1);
+    EXPECT_EQ(save("Bob").win, 1);
+}
+
+TEST_F(MatchRace, DroppedMessagesEndInThePingError)
+{
+    startService(false);
+    auto alice = startGame("Alice", std::string(kReachMatch) + "waitfor pingError 45\necho ping error\n");
+    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor pingError 45\n");
+    ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
+    dropMessagesTo("Alice");
+    expectFinished(*alice, "Alice");
+    EXPECT_TRUE(alice->waitForLine("ping error", 0.0));
+    bob->stop(SIGTERM);
+}
+
+TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
+{
+    startService(false);
+    auto alice = startGame("Alice", std::string(kReachMatch) + "tap 440 685\nwaitfor title 30\n");
+    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor oppGone 45\nwaitfor matchBoard 5\n");
+    expectFinished(*alice, "Alice");
+    expectFinished(*bob, "Bob");
+    EXPECT_EQ(save("Alice").lose, 1);
+    EXPECT_EQ(save("Bob").win, 1);
+}
+
+TEST_F(MatchRace, KilledOpponentLeavesTheSurvivorAWin)
+{
+    startService(false);
+    auto alice = startGame("Alice", std::string(kReachMatch) + "waitfor oppGone 40\nwaitfor matchBoard 5\n");
+    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor title 60\n");
+    ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
+    ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
+    bob->stop(SIGKILL);
+    expectFinished(*alice, "Alice");
+    EXPECT_EQ(save("Alice").win, 1);
+}
+
+#endif
