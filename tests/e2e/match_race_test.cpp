@@ -152,7 +152,8 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 {
     startService(false);
     auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
-    auto bob = startGame("Bob", std::string(kReachMatch) + "solve 1\nwaitfor matchBoard 60\n" + kPrintResult);
+    // Bob solves his first map long before Alice is through her three, then stops.
+    auto bob = startGame("Bob", std::string(kReachMatch) + "solve 0.25\nwaitfor matchBoard 60\n" + kPrintResult);
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
 

@@ -207,3 +207,17 @@ TEST_F(MatchFlow, OpponentFinishingFirstEndsTheMatchByTheRule)
     deliverJson(match::endMessage(0));
     EXPECT_EQ(play->gameData().oppMapIdx, 3) << "repeated end messages are ignored";
 }
+
+TEST_F(MatchFlow, StartMessageWithMapsOutsideTheFileGivesEmptyBoardsAndAMatchThatStillEnds)
+{
+    PlayScene* play = enter(false);
+    const int32_t maps[3] = {-5, 2147483647, 0};
+    deliverJson(match::initMessage(false, maps, "{\"blockcnt\": 99, \"blocklist\": 3}"));
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::InitAck).size(), 1u);
+    EXPECT_EQ(play->oppBlockSprites().size(), 16u) << "at most sixteen blocks, all zero";
+    for (int m = 0; m < 3; ++m) EXPECT_EQ(play->miniBoard(m)->getChildrenCount(), m == 2 ? 3u : 0u) << m;
+    stepAnswering(2.0f);
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
+    stepAnswering(81.0f);
+    EXPECT_EQ(play->gameData().state, GAME_ST_OVER);
+}
