@@ -182,24 +182,24 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
 {
     startService(false);
-    // Round one: Alice asks first; round two: Bob does. In round three Alice quits, which
-    // Bob's side counts as a win and hers as a loss.
+    // Round one: Alice asks first; round two: Bob does. Once both play round three, Alice's
+    // program is killed: Bob's side counts a win, Alice's save keeps what it had.
     auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll +
                                         "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round2\n" +
                                         kSolveAll + "waitfor matchBoard 40\nwait 1\ntap 430 45\nwaitfor matchplay 30\n"
-                                                    "echo round3\n");
+                                                    "echo round3\nwaitfor title 60\n");
     auto bob = startGame("Bob", std::string(kReachMatch) +
                                     "waitfor matchBoard 60\nwait 1\ntap 430 45\nwaitfor matchplay 30\necho round2\n"
                                     "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round3\n"
                                     "waitfor oppGone 30\n");
-    expectFinished(*alice, "Alice");
+    ASSERT_TRUE(alice->waitForLine("round3", kProcessWait)) << alice->output();
+    ASSERT_TRUE(bob->waitForLine("round3", kProcessWait)) << bob->output();
+    alice->stop(SIGKILL);
     expectFinished(*bob, "Bob");
-    EXPECT_TRUE(alice->waitForLine("round3", 0.0));
-    EXPECT_TRUE(bob->waitForLine("round3", 0.0));
     const Record a = save("Alice");
     const Record b = save("Bob");
     EXPECT_EQ(a.win, 2);
-    EXPECT_EQ(a.lose, 1);
+    EXPECT_EQ(a.lose + a.draw, 0);
     EXPECT_EQ(b.lose, 2);
     EXPECT_EQ(b.win, 1);
 }
