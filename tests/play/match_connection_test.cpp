@@ -166,3 +166,23 @@ TEST_F(MatchConnection, PauseLimitLeavesTheMatch)
     EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
     ASSERT_FALSE(matchHost().toasts.empty());
 }
+
+TEST_F(MatchConnection, LeavingFromThePauseLayerLeavesTheMatchOnce)
+{
+    PlayScene* play = startAsGuest();
+    leaveThroughThePause(play);
+    EXPECT_TRUE(play->isLeaving());
+    EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u);
+}
+
+TEST_F(MatchConnection, BackKeyLeavesOnlyOnceTheMatchIsDecided)
+{
+    PlayScene* play = startAsGuest();
+    kit().pressBack();
+    EXPECT_FALSE(play->isLeaving());
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING) << "no pause from the back key in a match";
+    deliverJson(match::endMessage(3));
+    kit().stepSeconds(0.7f);
+    kit().pressBack();
+    EXPECT_TRUE(play->isLeaving());
+}
