@@ -1,7 +1,8 @@
-// Frame costs of a scene the size of the largest stage grid (822 touchable minimaps, each a
-// sprite with a label and its own touch listener, inside a scroll view): one whole frame
-// (timers, actions, drawing into the draw list) and one touch pressed and lifted, which sorts
-// every listener by drawing order. At 60 frames per second a frame has 16.7 ms in all.
+// Frame costs of a stage grid of touchable minimaps (each a sprite with a label and its own
+// touch listener, inside a scroll view) the size of the smallest (273) and the largest (822)
+// level: one whole frame (timers, actions, drawing into the draw list), and one touch pressed
+// and lifted, which asks every listener in drawing order. At 60 frames per second a frame has
+// 16.7 ms in all.
 #include <benchmark/benchmark.h>
 
 #include "engine/director/Director.h"
@@ -14,15 +15,13 @@
 
 namespace {
 
-constexpr int kMinimaps = 822;
-
 // Builds the grid and runs it; returns the scroll view.
-ve::ScrollView* buildGrid(ve::TestKit& kit) {
+ve::ScrollView* buildGrid(ve::TestKit& kit, int minimaps = 822) {
     ve::Scene* scene = ve::Scene::create();
     ve::ScrollView* view = ve::ScrollView::create();
     view->setContentSize(ve::Size(480, 620));
-    view->setInnerContainerSize(ve::Size(480, 170.0f * (kMinimaps / 3 + 1)));
-    for (int i = 0; i < kMinimaps; ++i) {
+    view->setInnerContainerSize(ve::Size(480, 170.0f * (minimaps / 3 + 1)));
+    for (int i = 0; i < minimaps; ++i) {
         ve::Sprite* minimap = ve::Sprite::create();
         minimap->setTextureRect(ve::Rect(0, 0, 120, 150));
         minimap->setPosition(80.0f + 160.0f * (i % 3), 85.0f + 170.0f * (i / 3));
@@ -41,15 +40,15 @@ ve::ScrollView* buildGrid(ve::TestKit& kit) {
     return view;
 }
 
-void BM_FrameOfTheLargestStageGrid(benchmark::State& state) {
+void BM_FrameOfTheStageGrid(benchmark::State& state) {
     ve::TestKit kit;
-    buildGrid(kit);
+    buildGrid(kit, static_cast<int>(state.range(0)));
     for (auto _ : state) {
         kit.step(1.0f / 60.0f);
         benchmark::DoNotOptimize(kit.director().getLastDrawList().size());
     }
 }
-BENCHMARK(BM_FrameOfTheLargestStageGrid)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOfTheStageGrid)->Arg(273)->Arg(822)->Unit(benchmark::kMicrosecond);
 
 void BM_TouchDispatchThroughTheLargestStageGrid(benchmark::State& state) {
     ve::TestKit kit;

@@ -1,5 +1,6 @@
-// EventDispatcher: listeners live in one list; each dispatch sorts a retained snapshot by the
-// drawing order found by walking the running scene exactly as drawing does.
+// EventDispatcher: listeners live in one list; the delivery order of each type is a sorted,
+// retained copy by the drawing order found by walking the running scene exactly as drawing
+// does, rebuilt when the listeners, the scene or the drawing order have changed since.
 #include "engine/events/EventDispatcher.h"
 
 #include <algorithm>
@@ -42,6 +43,7 @@ void EventDispatcher::add(EventListener* listener)
     listener->m_registered = true;
     listener->m_registrationOrder = m_nextRegistrationOrder++;
     m_listeners.emplace_back(listener);
+    ++m_listenerChanges;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node)
@@ -73,8 +75,10 @@ void EventDispatcher::removeEventListener(EventListener* listener)
     listener->m_registered = false;
     if (listener->getType() == EventListener::Type::TouchOneByOne) {
         static_cast<EventListenerTouchOneByOne*>(listener)->m_claimed.clear();
+        std::erase_if(m_claimHolders, [listener](const auto& l) { return l.get() == listener; });
     }
     std::erase_if(m_listeners, [listener](const auto& l) { return l.get() == listener; });
+    ++m_listenerChanges;
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* node, bool recursive)
@@ -106,9 +110,33 @@ void EventDispatcher::removeAllEventListeners()
     }
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(EventListener::Type type) const
+std::shared_ptr<const EventDispatcher::Listeners> EventDispatcher::sortedListeners(EventListener::Type type)
 {
-    std::vector<RefPtr<EventListener>> result;
+    OrderCache& cache = m_order[static_cast<int>(type)];
+    const void* scene = Director::getInstance()->getRunningScene();
+    const uint64_t drawingOrder = Node::drawingOrderGeneration();
+    if (!cache.listeners || cache.scene != scene || cache.drawingOrder != drawingOrder ||
+        cache.listenerChanges != m_listenerChanges) {
+        cache.listeners = buildOrder(type);
+        cache.build = ++m_orderBuilds;
+        if (type == EventListener::Type::TouchOneByOne) {
+            for (std::size_t i = 0; i < cache.listeners->size(); ++i) {
+                auto* listener = static_cast<EventListenerTouchOneByOne*>((*cache.listeners)[i].get());
+                listener->m_orderBuild = cache.build;
+                listener->m_orderPlace = i;
+            }
+        }
+        cache.scene = scene;
+        cache.drawingOrder = drawingOrder;
+        cache.listenerChanges = m_listenerChanges;
+    }
+    return cache.listeners;
+}
+
+std::shared_ptr<const EventDispatcher::Listeners> EventDispatcher::buildOrder(EventListener::Type type) const
+{
+    auto sorted = std::make_shared<Listeners>();
+    Listeners& result = *sorted;
     bool anyNodeBound = false;
     for (const auto& listener : m_listeners) {
         if (listener->getType() == type) {
@@ -140,7 +168,26 @@ std::vector<RefPtr<EventListener>> EventDispatcher::sortedListeners(EventListene
         }
         return a->m_registrationOrder < b->m_registrationOrder;
     });
-    return result;
+    return sorted;
+}
+
+bool EventDispatcher::claimantsInOrder(const Touch* touch, uint64_t build, Listeners& out) const
+{
+    out.clear();
+    for (const auto& holder : m_claimHolders) {
+        if (!holder->hasClaimed(touch)) {
+            continue;
+        }
+        if (holder->m_orderBuild != build) {
+            return false;
+        }
+        out.emplace_back(holder.get());
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return static_cast<const EventListenerTouchOneByOne*>(a.get())->m_orderPlace <
+               static_cast<const EventListenerTouchOneByOne*>(b.get())->m_orderPlace;
+    });
+    return true;
 }
 
 void EventDispatcher::dispatchEvent(Event* event)
@@ -160,12 +207,21 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     using Code = EventTouch::EventCode;
     const Code code = event->getEventCode();
     const bool ending = code == Code::Ended || code == Code::Cancelled;
-    auto oneByOne = sortedListeners(EventListener::Type::TouchOneByOne);
+    const auto oneByOneOrder = sortedListeners(EventListener::Type::TouchOneByOne);
+    const uint64_t oneByOneBuild = m_order[static_cast<int>(EventListener::Type::TouchOneByOne)].build;
+    const Listeners& oneByOne = *oneByOneOrder;
     std::vector<Touch*> remaining = event->getTouches();
+    Listeners claimants;
 
     for (Touch* touch : event->getTouches()) {
         RefPtr<Touch> keepTouch(touch);
-        for (auto& base : oneByOne) {
+        // Past the press only the listeners that claimed the touch hear it, so walking just
+        // those in delivery order is the same as walking all.
+        const Listeners* walk = &oneByOne;
+        if (code != Code::Began && claimantsInOrder(touch, oneByOneBuild, claimants)) {
+            walk = &claimants;
+        }
+        for (const auto& base : *walk) {
             auto* listener = static_cast<EventListenerTouchOneByOne*>(base.get());
             if (!listener->canHear()) {
                 continue;
@@ -176,6 +232,10 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
                 if (listener->onTouchBegan && listener->onTouchBegan(touch, event)) {
                     if (listener->m_registered) {
                         listener->m_claimed.emplace_back(touch);
+                        if (std::find(m_claimHolders.begin(), m_claimHolders.end(), listener) ==
+                            m_claimHolders.end()) {
+                            m_claimHolders.emplace_back(listener);
+                        }
                     }
                     claimed = true;
                 }
@@ -203,9 +263,11 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
         if (ending) {
             // The finger is gone: a claim held by a listener that could not hear it now (paused,
             // disabled) must not linger.
-            for (auto& base : oneByOne) {
-                static_cast<EventListenerTouchOneByOne*>(base.get())->releaseClaim(touch);
+            auto holders = m_claimHolders;
+            for (const auto& holder : holders) {
+                holder->releaseClaim(touch);
             }
+            std::erase_if(m_claimHolders, [](const auto& l) { return l->m_claimed.empty(); });
         }
         if (event->isStopped()) {
             return;
@@ -215,7 +277,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
     if (remaining.empty()) {
         return;
     }
-    for (auto& base : sortedListeners(EventListener::Type::TouchAllAtOnce)) {
+    const auto allAtOnce = sortedListeners(EventListener::Type::TouchAllAtOnce);
+    for (const auto& base : *allAtOnce) {
         auto* listener = static_cast<EventListenerTouchAllAtOnce*>(base.get());
         if (!listener->canHear()) {
             continue;
@@ -243,7 +306,8 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
 
 void EventDispatcher::dispatchKeyboardEvent(EventKeyboard* event)
 {
-    for (auto& base : sortedListeners(EventListener::Type::Keyboard)) {
+    const auto keyboard = sortedListeners(EventListener::Type::Keyboard);
+    for (const auto& base : *keyboard) {
         auto* listener = static_cast<EventListenerKeyboard*>(base.get());
         if (!listener->canHear()) {
             continue;

@@ -9,6 +9,8 @@
 //   EventListenerKeyboard: key presses and releases.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -66,6 +68,9 @@ private:
     void releaseClaim(const Touch* touch);
     bool m_swallow = false;
     std::vector<RefPtr<Touch>> m_claimed;
+    // Where the dispatcher's delivery order of one build put this listener.
+    uint64_t m_orderBuild = 0;
+    std::size_t m_orderPlace = 0;
 };
 
 class EventListenerTouchAllAtOnce : public EventListener {

@@ -45,6 +45,7 @@ Node::Node() = default;
 
 Node::~Node()
 {
+    ++s_drawingOrderGeneration;
     for (Node* child : m_children) {
         child->m_parent = nullptr;
         child->release();
@@ -60,11 +61,13 @@ Node::~Node()
 void Node::setPosition(const Vec2& position)
 {
     m_position = position;
+    invalidateBounds();
 }
 
 void Node::setAnchorPoint(const Vec2& anchor)
 {
     m_anchorPoint = anchor;
+    invalidateBounds();
 }
 
 Vec2 Node::getAnchorPointInPoints() const
@@ -75,6 +78,7 @@ Vec2 Node::getAnchorPointInPoints() const
 void Node::setContentSize(const Size& size)
 {
     m_contentSize = size;
+    invalidateBounds();
 }
 
 void Node::setScale(float scale)
@@ -92,16 +96,19 @@ void Node::setScale(float scaleX, float scaleY)
 void Node::setScaleX(float scaleX)
 {
     m_scaleX = scaleX;
+    invalidateBounds();
 }
 
 void Node::setScaleY(float scaleY)
 {
     m_scaleY = scaleY;
+    invalidateBounds();
 }
 
 void Node::setRotation(float degrees)
 {
     m_rotation = degrees;
+    invalidateBounds();
 }
 
 uint8_t Node::getDisplayedOpacity() const
@@ -169,6 +176,9 @@ void Node::insertChild(Node* child, int z)
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     m_children.push_back(child);
     m_reorderDirty = true;
+    ++s_drawingOrderGeneration;
+    invalidateBounds();
+    invalidateChildIndex();
 }
 
 void Node::detachChild(Node* child, bool cleanup)
@@ -190,6 +200,9 @@ void Node::detachChild(Node* child, bool cleanup)
     if (it != m_children.end()) {
         m_children.erase(it);
         child->m_parent = nullptr;
+        ++s_drawingOrderGeneration;
+        invalidateBounds();
+        invalidateChildIndex();
         child->release();
     }
 }
@@ -264,6 +277,7 @@ void Node::reorderChild(Node* child, int localZOrder)
     child->m_localZOrder = localZOrder;
     child->m_orderOfArrival = g_nextOrderOfArrival++;
     m_reorderDirty = true;
+    ++s_drawingOrderGeneration;
 }
 
 void Node::sortAllChildren()
@@ -278,6 +292,7 @@ void Node::sortAllChildren()
         return a->m_orderOfArrival < b->m_orderOfArrival;
     });
     m_reorderDirty = false;
+    invalidateChildIndex();
 }
 
 // --- lifecycle ----------------------------------------------------------------------------
@@ -381,7 +396,103 @@ Rect Node::getBoundingBox() const
     return getNodeToParentTransform().apply(Rect(0, 0, m_contentSize.width, m_contentSize.height));
 }
 
+void Node::invalidateBounds()
+{
+    for (Node* node = this; node && !node->m_boundsDirty; node = node->m_parent) {
+        node->m_boundsDirty = true;
+        if (node->m_parent) {
+            node->m_parent->invalidateChildIndex();
+        }
+    }
+}
+
+const Node::ChildIndex& Node::childIndex()
+{
+    if (!m_childIndex) {
+        m_childIndex = std::make_unique<ChildIndex>();
+    }
+    ChildIndex& index = *m_childIndex;
+    if (!index.valid) {
+        const std::size_t count = m_children.size();
+        std::vector<float> bottom(count);
+        index.tallest = 0.0f;
+        index.byBottom.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Rect& box = m_children[i]->getSubtreeBoundingBox();
+            bottom[i] = box.getMinY();
+            index.tallest = std::max(index.tallest, box.size.height);
+            index.byBottom[i] = static_cast<uint32_t>(i);
+        }
+        std::stable_sort(index.byBottom.begin(), index.byBottom.end(),
+                         [&bottom](uint32_t a, uint32_t b) { return bottom[a] < bottom[b]; });
+        index.bottoms.resize(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            index.bottoms[i] = bottom[index.byBottom[i]];
+        }
+        index.valid = true;
+    }
+    return index;
+}
+
+void Node::visitIndexed(DrawList& list, const AffineTransform& toFrame, const Rect& visible)
+{
+    const ChildIndex& index = childIndex();
+    // A child whose box meets the area has its bottom at most at the area's top and at least
+    // the tallest height below the area's bottom.
+    const auto first = std::lower_bound(index.bottoms.begin(), index.bottoms.end(),
+                                        visible.getMinY() - index.tallest);
+    const auto last = std::upper_bound(first, index.bottoms.end(), visible.getMaxY());
+    const auto from = index.byBottom.begin() + (first - index.bottoms.begin());
+    std::vector<uint32_t> shown(from, from + (last - first));
+    std::sort(shown.begin(), shown.end());
+    std::vector<RefPtr<Node>> children;
+    children.reserve(shown.size());
+    for (uint32_t place : shown) {
+        Node* child = m_children[place];
+        if (child->getSubtreeBoundingBox().intersectsRect(visible)) {
+            children.emplace_back(child);
+        }
+    }
+    bool drawn = false;
+    for (const RefPtr<Node>& child : children) {
+        if (!drawn && child->m_localZOrder >= 0) {
+            draw(list, toFrame);
+            drawn = true;
+        }
+        child->visit(list, toFrame);
+    }
+    if (!drawn) {
+        draw(list, toFrame);
+    }
+}
+
+const Rect& Node::getSubtreeBoundingBox()
+{
+    if (m_boundsDirty) {
+        Rect local(0, 0, m_contentSize.width, m_contentSize.height);
+        for (Node* child : m_children) {
+            local = local.unionWithRect(child->getSubtreeBoundingBox());
+        }
+        m_subtreeBounds = getNodeToParentTransform().apply(local);
+        m_boundsDirty = false;
+    }
+    return m_subtreeBounds;
+}
+
 // --- drawing ------------------------------------------------------------------------------
+
+Node::VisibleArea::VisibleArea(const Rect& framePixels)
+    : m_previous(s_visibleArea), m_hadPrevious(s_hasVisibleArea)
+{
+    s_visibleArea = m_hadPrevious ? m_previous.intersection(framePixels) : framePixels;
+    s_hasVisibleArea = true;
+}
+
+Node::VisibleArea::~VisibleArea()
+{
+    s_visibleArea = m_previous;
+    s_hasVisibleArea = m_hadPrevious;
+}
 
 void Node::visit(DrawList& list, const AffineTransform& parentToFrame)
 {
@@ -390,13 +501,30 @@ void Node::visit(DrawList& list, const AffineTransform& parentToFrame)
     }
     const AffineTransform toFrame = parentToFrame * getNodeToParentTransform();
     sortAllChildren();
+    // The visible area in this node's space (a box around it when turned), to test the
+    // children's boxes against; none when the node is squashed flat.
+    bool cull = false;
+    Rect visible;
+    if (s_hasVisibleArea && !m_children.empty() && std::fabs(toFrame.a * toFrame.d - toFrame.b * toFrame.c) > 1e-12f) {
+        visible = toFrame.inverse().apply(s_visibleArea);
+        cull = true;
+        if (m_children.size() >= kIndexedChildren) {
+            visitIndexed(list, toFrame, visible);
+            return;
+        }
+    }
+    auto visitChild = [&](Node* child) {
+        if (!cull || child->getSubtreeBoundingBox().intersectsRect(visible)) {
+            child->visit(list, toFrame);
+        }
+    };
     std::size_t i = 0;
     for (; i < m_children.size() && m_children[i]->m_localZOrder < 0; ++i) {
-        m_children[i]->visit(list, toFrame);
+        visitChild(m_children[i]);
     }
     draw(list, toFrame);
     for (; i < m_children.size(); ++i) {
-        m_children[i]->visit(list, toFrame);
+        visitChild(m_children[i]);
     }
 }
 

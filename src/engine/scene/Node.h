@@ -5,7 +5,9 @@
 // action manager and the event dispatcher for this node. A parent owns (retains) its children.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,7 +46,11 @@ public:
     Vec2 getAnchorPointInPoints() const;
     // When set, the position places the lower left corner (layers and scenes do this) while
     // scale and rotation still turn about the anchor point.
-    void setIgnoreAnchorPointForPosition(bool ignore) { m_ignoreAnchorPointForPosition = ignore; }
+    void setIgnoreAnchorPointForPosition(bool ignore)
+    {
+        m_ignoreAnchorPointForPosition = ignore;
+        invalidateBounds();
+    }
     bool isIgnoreAnchorPointForPosition() const { return m_ignoreAnchorPointForPosition; }
 
     virtual void setContentSize(const Size& size);
@@ -115,6 +121,9 @@ public:
     virtual void reorderChild(Node* child, int localZOrder);
     // Orders children by z-order, then insertion order.
     void sortAllChildren();
+    // A count that changes whenever any node joins or leaves a parent, is reordered or is
+    // destroyed, so that anything derived from the drawing order can tell it is out of date.
+    static uint64_t drawingOrderGeneration() { return s_drawingOrderGeneration; }
 
     // --- lifecycle hooks ------------------------------------------------------------------
     // Called when the node joins the running scene; resumes its timers, actions and listeners.
@@ -143,9 +152,15 @@ public:
     Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content box in the parent's space.
     Rect getBoundingBox() const;
+    // A box in the parent's space around the content boxes of this node and every descendant
+    // (visible or not), kept until a node of the subtree moves, turns, scales, resizes, gains or
+    // loses a child.
+    const Rect& getSubtreeBoundingBox();
 
     // --- drawing --------------------------------------------------------------------------
     // Appends this subtree to the list; parentToFrame maps the parent's space to frame pixels.
+    // Inside a visible area (see VisibleArea) children whose subtree box lies wholly outside
+    // it are skipped.
     virtual void visit(DrawList& list, const AffineTransform& parentToFrame);
     // Appends this node's own drawing; nodeToFrame maps its space to frame pixels.
     virtual void draw(DrawList& list, const AffineTransform& nodeToFrame);
@@ -208,7 +223,51 @@ protected:
     Node();
     ~Node() override;
 
+    // While one lives, drawing is known to show only the part of the frame inside the given
+    // rectangle (frame pixels, meeting any area already in force), so visit may skip what lies
+    // outside. A clipping node opens one around drawing its content.
+    class VisibleArea {
+    public:
+        explicit VisibleArea(const Rect& framePixels);
+        ~VisibleArea();
+        VisibleArea(const VisibleArea&) = delete;
+        VisibleArea& operator=(const VisibleArea&) = delete;
+
+    private:
+        Rect m_previous;
+        bool m_hadPrevious;
+    };
+
 private:
+    static inline uint64_t s_drawingOrderGeneration = 1;
+    static inline Rect s_visibleArea;
+    static inline bool s_hasVisibleArea = false;
+
+    // Nodes with at least this many children keep them sorted by the bottom of their boxes
+    // too, so that drawing inside a visible area finds the children it may show without
+    // testing every one.
+    static constexpr std::size_t kIndexedChildren = 32;
+    struct ChildIndex {
+        std::vector<uint32_t> byBottom;  // places in m_children, lowest box bottom first
+        std::vector<float> bottoms;      // their box bottoms, in the same order
+        float tallest = 0.0f;            // the greatest box height among the children
+        bool valid = false;
+    };
+    void invalidateChildIndex()
+    {
+        if (m_childIndex) {
+            m_childIndex->valid = false;
+        }
+    }
+    const ChildIndex& childIndex();
+    // Visits the children whose boxes meet `visible` (this node's space), in drawing order,
+    // drawing this node itself between those below zero and the rest.
+    void visitIndexed(DrawList& list, const AffineTransform& toFrame, const Rect& visible);
+
+    // Marks this node's subtree box and those of its ancestors out of date. A node whose box
+    // is out of date has ancestors whose boxes are too, so the walk stops at the first one.
+    void invalidateBounds();
+
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 
@@ -235,6 +294,9 @@ private:
     std::vector<Node*> m_children;
     Node* m_parent = nullptr;
     bool m_reorderDirty = false;
+    bool m_boundsDirty = true;
+    Rect m_subtreeBounds;  // in the parent's space, see getSubtreeBoundingBox
+    std::unique_ptr<ChildIndex> m_childIndex;
 
     bool m_running = false;
     bool m_paused = false;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/backend/DrawList.h"
 #include "engine/director/Director.h"
@@ -547,10 +548,18 @@ void ScrollView::visit(DrawList& list, const AffineTransform& parentToFrame)
     }
     const AffineTransform toFrame = parentToFrame * getNodeToParentTransform();
     const Size view = getContentSize();
+    const Rect viewport = toFrame.apply(Rect(0, 0, view.width, view.height));
     if (m_clipping) {
-        list.pushClip(toFrame.apply(Rect(0, 0, view.width, view.height)));
+        list.pushClip(viewport);
     }
-    Node::visit(list, parentToFrame);
+    {
+        // What the clip cuts away need not be drawn at all.
+        std::optional<VisibleArea> area;
+        if (m_clipping) {
+            area.emplace(viewport);
+        }
+        Node::visit(list, parentToFrame);
+    }
     Rect bar;
     uint8_t opacity = 0;
     if (getScrollBarRect(bar, opacity)) {

@@ -3,7 +3,8 @@
 // position (its lower left corner in the view's space) is the scroll offset. Drags move the
 // container along the enabled axes; on release it keeps gliding with the finger's speed
 // (inertia) and, with bounce on, may run past an end and springs back. A scroll bar shows
-// where the viewport is on the vertical axis. Leans on the event dispatcher (one touch
+// where the viewport is on the vertical axis. With clipping on, content wholly outside the
+// viewport is not drawn at all. Leans on the event dispatcher (one touch
 // listener of its own) and on its per-frame update for the automatic motion.
 //
 // Offsets: the container at y = 0 shows its bottom end, at y = height - inner height its top

@@ -79,6 +79,63 @@ TEST_F(EventDispatchTest, TopmostInDrawingOrderIsAskedFirst) {
     EXPECT_EQ(takeLog(), (std::vector<std::string>{"b:began", "c:began", "a1:began", "a2:began", "a:began"}));
 }
 
+TEST_F(EventDispatchTest, TheOrderFollowsNodesAndListenersAddedMovedOrRemovedSinceTheLastTouch) {
+    Node* a = addNode(m_scene, "a");
+    Node* b = addNode(m_scene, "b");
+    listen(a, false);
+    listen(b, false);
+    auto touch = [this] {
+        m_kit.touchDown(10, 10);
+        m_kit.touchUp(10, 10);
+        return takeLog();
+    };
+    EXPECT_EQ(touch(), (std::vector<std::string>{"b:began", "a:began"}));
+    EXPECT_EQ(touch(), (std::vector<std::string>{"b:began", "a:began"})) << "nothing changed";
+
+    Node* c = addNode(m_scene, "c");
+    EventListenerTouchOneByOne* onC = listen(c, false);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"c:began", "b:began", "a:began"})) << "a node and listener added";
+
+    RefPtr<Node> keep(b);
+    b->removeFromParentAndCleanup(false);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"c:began", "a:began"})) << "a node taken out";
+    a->addChild(b, -1);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"c:began", "a:began", "b:began"})) << "put back under a";
+
+    dispatcher().removeEventListener(onC);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"a:began", "b:began"})) << "a listener removed";
+
+    Node* d = addNode(b, "d");
+    listen(d, false);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"a:began", "d:began", "b:began"})) << "a grandchild added";
+    m_scene->reorderChild(a, -3);
+    c->setLocalZOrder(-2);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"a:began", "d:began", "b:began"})) << "c has no listener now";
+    listen(c, false);
+    EXPECT_EQ(touch(), (std::vector<std::string>{"c:began", "a:began", "d:began", "b:began"}));
+}
+
+TEST_F(EventDispatchTest, OnlyTheClaimersOfATouchHearItsMovesInDrawingOrder) {
+    Node* low = addNode(m_scene, "low");
+    Node* mid = addNode(m_scene, "mid");
+    Node* high = addNode(m_scene, "high");
+    listen(low, true);
+    listen(mid, false);
+    listen(high, true);
+    m_kit.touchDown(10, 10);
+    // A listener added during the touch did not claim it and hears none of the rest; the
+    // claimers hear the moves in drawing order, also after it changed.
+    listen(addNode(m_scene, "late"), true);
+    m_kit.touchMove(20, 10);
+    low->setLocalZOrder(5);
+    m_kit.touchMove(30, 10);
+    m_kit.touchUp(30, 10);
+    EXPECT_EQ(takeLog(), (std::vector<std::string>{"high:began", "mid:began", "low:began", "high:moved", "low:moved",
+                                                   "low:moved", "high:moved", "low:ended", "high:ended"}));
+    m_kit.touchMove(40, 10);
+    EXPECT_TRUE(takeLog().empty()) << "the claims ended with the touch";
+}
+
 TEST_F(EventDispatchTest, FixedPrioritiesSurroundTheSceneGraphBand) {
     Node* node = addNode(m_scene, "node");
     listen(node, false);
