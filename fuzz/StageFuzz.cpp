@@ -2,8 +2,11 @@
 // at ",", fields at "|"), the bytes after it drive the board. Every record goes through the
 // validating reader; an accepted one is loaded, solved when small enough, and its solution is
 // checked; every record is also loaded unvalidated, which must give a board or an empty one.
-// The remaining bytes move, undo, reset and reposition blocks.
+// The remaining bytes move, undo and reset blocks, and set the board to positions it has
+// been in.
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -62,18 +65,22 @@ void play(StageSolver& board, const uint8_t* moves, size_t count) {
       case 2:
         board.undoBlock();
         break;
-      default:
-        if (i + 17 < count) {
-          BoardProfile profile;
-          std::memcpy(&profile.first, moves + i + 2, 8);
-          std::memcpy(&profile.second, moves + i + 10, 8);
-          board.setBoardByProfile(&profile);
-          board.refreshPieceInfo();
-          i += 16;
-        } else {
+      default: {
+        // Back to a position this board has been in: profiles only ever come from the
+        // board's own history and its solution, never from outside.
+        const std::map<int32_t, BoardProfile>& from = (action & 1) && !board.solutionPath.empty()
+                                                          ? board.solutionPath
+                                                          : board.history;
+        if (from.empty() || (action & 2)) {
           board.resetBlock();
+          break;
         }
+        auto entry = from.begin();
+        std::advance(entry, static_cast<long>((action >> 2) % from.size()));
+        board.setBoardByProfile(&entry->second);
+        board.refreshPieceInfo();
         break;
+      }
     }
     checkBoard(board);
     int room = board.getMaxMoveUp(block) + board.getMaxMoveDown(block) + board.getMaxMoveLeft(block) +
