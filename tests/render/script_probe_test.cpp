@@ -5,6 +5,7 @@
 #include <deque>
 #include <sstream>
 
+#include "OptionParser.h"
 #include "Script.h"
 #include "ScriptPlayer.h"
 #include "ScriptProbe.h"
@@ -133,4 +134,12 @@ TEST(ScriptProbeTest, BackgroundLeavesAndReturnsAfterItsTime)
     EXPECT_EQ(frames[1], "");
     EXPECT_EQ(frames[2], "B- ");
     EXPECT_EQ(frames[3], "E back end");
+}
+
+TEST(ScriptProbeTest, RealTimeIsAnOptionOfItsOwn)
+{
+    const EnvironmentLookup none = [](const std::string&) { return std::string(); };
+    EXPECT_TRUE(parseDesktopOptions({"--headless", "--realtime"}, none, "").options.realtime);
+    EXPECT_FALSE(parseDesktopOptions({"--headless"}, none, "").options.realtime);
+    EXPECT_FALSE(parseDesktopOptions({"--realtime=yes"}, none, "").error.empty());
 }
