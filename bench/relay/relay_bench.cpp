@@ -1,7 +1,7 @@
 // Relay benchmark: 500 rooms (1000 loopback connections) on one game service. In each room the
 // first member sends time-stamped payloads and the second sends each one straight back; the
 // tool prints the messages relayed per second and the round-trip times: paced like a match
-// (one payload per room every 200 ms), then flat out with one and with 16 payloads in flight.
+// (a payload per room every 100 to 300 ms), then flat out with one and with 16 payloads in flight.
 //   relay_bench [rooms] [seconds per run]
 #include <sys/resource.h>
 
@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,7 +97,10 @@ void readLoop(Member& member) {
       if (member.first) {
         if (g_measuring) member.roundTrips->push_back(static_cast<double>(nowNs() - stamp) / 1000.0);
         if (g_running && g_pauseMs > 0) {
-          member.pause.expires_after(std::chrono::milliseconds(g_pauseMs));
+          // Spread over half to one and a half times the pause, so rooms do not send in step.
+          thread_local std::mt19937 random{std::random_device{}()};
+          const int pause = std::uniform_int_distribution<int>(g_pauseMs / 2, g_pauseMs * 3 / 2)(random);
+          member.pause.expires_after(std::chrono::milliseconds(pause));
           member.pause.async_wait([&member](const asio::error_code& code) {
             if (!code && g_running) send(member, payloadRequest(nowNs()));
           });
@@ -222,7 +226,7 @@ int main(int argc, char** argv) {
     }
     std::printf("  %-40s %9.0f messages/s relayed; round trip (two relays) p50 %7.0f us, "
                 "p90 %7.0f us, p99 %7.0f us, max %7.0f us (%zu samples)\n",
-                run.pauseMs > 0 ? "paced, one payload per room every 200 ms:"
+                run.pauseMs > 0 ? "paced, a payload per room every ~200 ms:"
                 : window == 1   ? "flat out, one payload in flight per room:"
                                 : "flat out, 16 payloads in flight per room:", static_cast<double>(relayed) / elapsed, percentile(all, 0.5), percentile(all, 0.9),
                 percentile(all, 0.99), percentile(all, 1.0), all.size());
