@@ -34,6 +34,7 @@
 #include "host/desktop/DesktopLocale.h"
 #include "host/desktop/DesktopToast.h"
 #include "host/desktop/DesktopServiceConfig.h"
+#include "host/desktop/DesktopServiceOverlay.h"
 
 extern char** environ;
 
@@ -134,22 +135,6 @@ bool writePrivateFile(const std::string& path, const std::string& text) {
   }
   ::close(fd);
   return written == text.size();
-}
-
-void showOverlayLabel(const std::string& text) {
-  ve::Director* director = ve::Director::getInstanceIfCreated();
-  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
-  if (scene == nullptr) return;
-  if (ve::Node* old = scene->getChildByName(DesktopHost::kOverlayName)) old->removeFromParent();
-  ve::Label* label = ve::Label::createWithSystemFont(text, "", 20.0f);
-  if (label == nullptr) return;
-  const ve::Size visible = director->getVisibleSize();
-  const ve::Vec2 origin = director->getVisibleOrigin();
-  label->setName(DesktopHost::kOverlayName);
-  label->setPosition(origin.x + visible.width / 2, origin.y + visible.height * 0.55f);
-  label->runAction(
-      ve::Sequence::create(ve::DelayTime::create(DesktopHost::kOverlaySeconds), ve::RemoveSelf::create()));
-  scene->addChild(label, DesktopHost::kToastZOrder);
 }
 
 void postEvent(const Json::Value& event) {
@@ -369,7 +354,7 @@ void DesktopHost::showServiceList(const std::string& command, const std::string&
     m_overlayText = text;
   }
   m_overlayShown.notify_all();
-  ve::EngineThreadQueue::instance().post([text] { showOverlayLabel(text); });
+  ve::EngineThreadQueue::instance().post([text] { showServiceOverlay(text); });
 }
 
 std::string DesktopHost::overlayText() const {
