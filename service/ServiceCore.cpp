@@ -244,8 +244,8 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
       session->deliver(event("onerror", "1", "\"sendmessage\" needs a text \"ret_msg\"."));
     } else if (!session->room) {
       session->deliver(event("onerror", "1", "There is no other player to send to."));
-    } else {
-      relay(*session, payload.asString());
+    } else if (!relay(*session, payload.asString())) {
+      session->deliver(event("onerror", "1", "The message is too long to pass on."));
     }
   } else if (command == "googleleaderboard") {
     sendLeaderboard(*session);
@@ -505,31 +505,37 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
   }
 }
 
-void ServiceCore::relay(Member& from, const std::string& payload) {
-  if (!from.room) return;
+bool ServiceCore::relay(Member& from, const std::string& payload) {
+  if (!from.room) return true;
   std::shared_ptr<Member> target;
   for (const auto& weak : from.room->members) {
     const auto member = weak.lock();
     if (member && member.get() != &from) target = member;
   }
-  if (!target) return;
+  if (!target) return true;
+  // Escaping can make the relayed line longer than the payload's own request: a line the
+  // receiver could not read is refused here.
+  const uint64_t sequence = ++m_relaySequence;
+  std::string line = relayLine(payload, sequence);
+  if (line.size() > kMaxLineBytes) return false;
   double delay = 0;
   if (const auto fault = m_faults.find(from.name); fault != m_faults.end() && !from.isPractice()) {
-    if (fault->second.dropFrom) return;
+    if (fault->second.dropFrom) return true;
     delay = std::max(delay, fault->second.delayFrom);
   }
   if (const auto fault = m_faults.find(target->name); fault != m_faults.end() && !target->isPractice()) {
-    if (fault->second.dropTo) return;
+    if (fault->second.dropTo) return true;
     delay = std::max(delay, fault->second.delayTo);
   }
   if (delay <= 0 && target->delayed.empty() && !target->isPractice()) {
     // The common case, written straight to its line.
-    static_cast<Session&>(*target).sendLine(relayLine(payload, ++m_relaySequence));
-    return;
+    static_cast<Session&>(*target).sendLine(std::move(line));
+    return true;
   }
   Json::Value message = event("onmessage", "0", payload);
-  message["seq"] = Json::UInt64(++m_relaySequence);
+  message["seq"] = Json::UInt64(sequence);
   deliverRelayed(*target, std::move(message), delay);
+  return true;
 }
 
 std::string ServiceCore::relayLine(const std::string& payload, uint64_t sequence) {

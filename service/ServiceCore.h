@@ -81,7 +81,8 @@ class ServiceCore {
   std::string write(const Json::Value& value);
 
   // Called by the practice player too.
-  void relay(Member& from, const std::string& payload);
+  // Passes a payload to the other member; false when it is too long to pass on.
+  bool relay(Member& from, const std::string& payload);
   void leave(Member& member, bool tellLeaver);
 
   static Json::Value event(const char* command, const char* code, const std::string& message);

@@ -338,6 +338,12 @@ TEST(ServiceHostileClients, HugeLinesFloodsAndSilenceCutOnlyTheirConnection) {
   EXPECT_TRUE(silent.waitClosed()) << "idle connections are cut";
   EXPECT_NE(impatient.log().find("idle"), std::string::npos);
 
+  // A payload whose relayed line would pass the cap once escaped is refused to its sender.
+  // (raw control bytes are one byte each in the request and six once escaped).
+  pair.first.sendRaw("{\"command\":\"sendmessage\",\"ret_msg\":\"" + std::string(20 * 1024, '\x01') + "\"}\n");
+  const auto refused = pair.first.waitFor("onerror");
+  ASSERT_TRUE(refused);
+  EXPECT_NE((*refused)["ret_msg"].asString().find("too long"), std::string::npos);
   // A line just under the cap still goes through, and the room was never disturbed.
   const std::string payload(64 * 1024 - 100, 'y');
   pair.first.send(sendMessage(payload));
