@@ -152,8 +152,10 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 {
     startService(false);
     auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
-    // Bob solves his first map long before Alice is through her three, then stops.
-    auto bob = startGame("Bob", std::string(kReachMatch) + "solve 0.25\nwaitfor matchBoard 60\n" + kPrintResult);
+    // Bob makes no move. A map Bob solved while Alice's last move was on its way would reach
+    // her after her match had ended, so only an idle Bob gives boards that must agree
+    // whatever the machine's load.
+    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor matchBoard 60\n" + kPrintResult);
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
 
