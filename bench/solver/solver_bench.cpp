@@ -2,8 +2,11 @@
 // every committed stage, one after the other on the calling thread, and prints the median and
 // worst time ratio, the time per position the tuned solver visits, the slowest solve and the
 // ratio against the plain breadth-first reference; it checks that all three agree on the
-// optimal move count. With --list it prints every stage's figures. Google Benchmark then times
-// the two solvers on the hardest stages (par 25 to 50).
+// optimal move count. Each stage is timed on its own, repeated until the figure is steady; with
+// --cold every stage is instead solved once per round over the whole set (five rounds, the
+// best kept), so that no caches or branch history stay warm from the same stage, as in a game
+// that solves one stage for a hint. With --list it prints every stage's figures. Google
+// Benchmark then times the two solvers on the hardest stages (par 25 to 50).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -75,8 +78,32 @@ double quantile(std::vector<double> values, double q) {
   return values[static_cast<size_t>(q * static_cast<double>(values.size() - 1))];
 }
 
-int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain) {
+double microsSince(const std::chrono::steady_clock::time_point& start) {
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Best of five rounds over all stages, one solve per stage and round; per stage, in microseconds.
+void coldTimes(const std::vector<Stage>& stages, std::vector<double>& solveUs, std::vector<double>& tunedUs) {
   StageSolver solver;
+  solveUs.assign(stages.size(), 1e300);
+  tunedUs.assign(stages.size(), 1e300);
+  for (int round = 0; round < 5; ++round) {
+    for (size_t i = 0; i < stages.size(); ++i) {
+      auto start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(solveMoves(solver, stages[i].data));
+      solveUs[i] = std::min(solveUs[i], microsSince(start));
+      start = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(tunedBfsSolve(stages[i].data).moves);
+      tunedUs[i] = std::min(tunedUs[i], microsSince(start));
+    }
+  }
+}
+
+int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain, bool cold) {
+  StageSolver solver;
+  std::vector<double> coldSolve, coldTuned;
+  if (cold) coldTimes(stages, coldSolve, coldTuned);
+  size_t index = 0;
   std::vector<double> ratios, plainRatios;
   double solveTotal = 0, tunedTotal = 0, visitedTotal = 0, slowest = 0;
   std::string slowestName, worstName;
@@ -84,10 +111,11 @@ int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain) {
   int mismatches = 0;
   if (list) std::printf("%-22s %5s %9s %11s %11s %7s\n", "stage", "moves", "visited", "solve_us", "tuned_us", "ratio");
   for (const Stage& stage : stages) {
-    int moves = 0;
-    TunedBfsResult tuned;
-    const double solveUs = microsPerCall([&] { moves = solveMoves(solver, stage.data); });
-    const double tunedUs = microsPerCall([&] { tuned = tunedBfsSolve(stage.data); });
+    const int moves = solveMoves(solver, stage.data);
+    const TunedBfsResult tuned = tunedBfsSolve(stage.data);
+    const double solveUs = cold ? coldSolve[index] : microsPerCall([&] { solveMoves(solver, stage.data); });
+    const double tunedUs = cold ? coldTuned[index] : microsPerCall([&] { tunedBfsSolve(stage.data); });
+    ++index;
     if (moves != tuned.moves || moves != stage.data.parMoves) {
       ++mismatches;
       std::printf("MISMATCH %s: solve %d, tuned %d, par %d\n", stage.name.c_str(), moves, tuned.moves,
@@ -135,19 +163,21 @@ int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool list = false, plain = false;
+  bool list = false, plain = false, cold = false;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--list") == 0) {
       list = true;
     } else if (std::strcmp(argv[i], "--plain") == 0) {
       plain = true;
+    } else if (std::strcmp(argv[i], "--cold") == 0) {
+      cold = true;
     } else {
       rest.push_back(argv[i]);
     }
   }
   const std::vector<Stage> stages = committedStages();
-  const int status = compareAll(stages, list, plain);
+  const int status = compareAll(stages, list, plain, cold);
 
   std::vector<const Stage*> hard;
   for (const Stage& s : stages)
