@@ -225,3 +225,30 @@ TEST(PracticePlayer, NeverSeatedForAPlayerWhoTurnedItOff) {
   ASSERT_TRUE(opp);
   EXPECT_EQ((*opp)["name"], "B");
 }
+
+TEST(PracticePlayer, HostilePayloadsChangeNothingItShouldKeep) {
+  RunningService running(fastPractice());
+  LineClient human(running.port());
+  ASSERT_TRUE(meetPractice(human));
+  const std::string nested = std::string(500, '[') + std::string(500, ']');
+  for (const std::string& payload :
+       {std::string("not json"), nested, std::string("{\"command\":7}"), std::string("[\"ping\"]"),
+        std::string("{\"command\":\"sendsavedata\",\"win\":\"lots\",\"lose\":1e300}"),
+        std::string("{\"command\":\"msg_main_trunend\",\"or\":-9,\"cn\":99999999999,\"i\":{}}"),
+        std::string("{\"command\":\"msg_main_init\",\"map1\":99999,\"map2\":-5,\"map3\":\"x\",\"mapdata\":[]}")}) {
+    Json::Value request(Json::objectValue);
+    request["command"] = "sendmessage";
+    request["ret_msg"] = payload;
+    human.send(request);
+  }
+  // The start message with maps outside the file is still answered, with an empty board.
+  const auto ack = nextPeer(human, "msg_main_init_ack");
+  ASSERT_TRUE(ack);
+  EXPECT_EQ((*ack)["map1"], 99999);
+  EXPECT_EQ((*ack)["map2"], 0);
+  Json::Value board;
+  ASSERT_TRUE(ve::parseJsonObject((*ack)["mapdata"].asString(), board));
+  EXPECT_EQ(board["blockcnt"], 0);
+  sendPeer(human, peer("ping"));
+  EXPECT_TRUE(nextPeer(human, "pingack"));
+}
