@@ -55,21 +55,25 @@ void PositionLevels::occupancy(uint64_t code, uint64_t words[2]) const {
 }
 
 template <typename Visit>
+void PositionLevels::forEachSlideOf(uint64_t code, const uint64_t words[2], int b, Visit&& visit) const {
+  const Lane lane = m_lanes[b];
+  const unsigned line = static_cast<unsigned>((words[lane.word] >> lane.shift) & 0xFF) | lane.wall;
+  const int start = positionOf(code, b) - 1;
+  const uint64_t unit = 1ull << (3 * b);
+  const int after = kRoom.up[line][start + lane.length];
+  const int before = kRoom.down[line][start];
+  uint64_t next = code;
+  for (int k = 0; k < after; ++k) visit(next += unit, b);
+  next = code;
+  for (int k = 0; k < before; ++k) visit(next -= unit, b);
+}
+
+template <typename Visit>
 void PositionLevels::forEachNeighbour(uint64_t code, int skip, Visit&& visit) const {
   uint64_t words[2];
   occupancy(code, words);
   for (int b = 0; b < m_count; ++b) {
-    if (b == skip) continue;
-    const Lane lane = m_lanes[b];
-    const unsigned line = static_cast<unsigned>((words[lane.word] >> lane.shift) & 0xFF) | lane.wall;
-    const int start = positionOf(code, b) - 1;
-    const uint64_t unit = 1ull << (3 * b);
-    const int after = kRoom.up[line][start + lane.length];
-    const int before = kRoom.down[line][start];
-    uint64_t next = code;
-    for (int k = 0; k < after; ++k) visit(next += unit, b);
-    next = code;
-    for (int k = 0; k < before; ++k) visit(next -= unit, b);
+    if (b != skip) forEachSlideOf(code, words, b, visit);
   }
 }
 
@@ -152,22 +156,35 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   m_best = level;
 
   // Backward from the solved positions: a position one level lower that neighbours a marked
-  // one lies on a shortest solution too.
-  std::vector<uint64_t> marked = solvedCodes;
-  for (uint64_t code : marked) {
+  // one lies on a shortest solution too. The block whose slide led down to a marked position
+  // is not tried again from it: sliding it back or further gives a position at most one level
+  // below the one it came from, never two. For the same reason a solved position of the last
+  // level has only red slides to the level above (see the forward pass).
+  std::vector<uint64_t> marked;
+  for (uint64_t code : solvedCodes) {
     table.set(code, m_best * 2 + 1);
     m_onSolution.set(code, static_cast<int16_t>(m_best));
+    marked.push_back(code | (1ull << kMovedShift));
   }
   std::vector<uint64_t> below;
   for (int lower = m_best - 1; lower >= 0; --lower) {
     below.clear();
-    for (uint64_t code : marked) {
-      forEachNeighbour(code, -1, [&](uint64_t neighbour, int) {
+    const bool fromSolved = lower == m_best - 1;
+    for (uint64_t entry : marked) {
+      const uint64_t code = entry & kCodeMask;
+      auto mark = [&](uint64_t neighbour, int block) {
         if (table.get(neighbour) != lower * 2) return;
         table.set(neighbour, lower * 2 + 1);
         m_onSolution.set(neighbour, static_cast<int16_t>(lower));
-        below.push_back(neighbour);
-      });
+        below.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
+      };
+      if (fromSolved) {
+        uint64_t words[2];
+        occupancy(code, words);
+        forEachSlideOf(code, words, 0, mark);
+      } else {
+        forEachNeighbour(code, static_cast<int>(entry >> kMovedShift) - 1, mark);
+      }
     }
     marked.swap(below);
   }

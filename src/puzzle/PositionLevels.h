@@ -40,9 +40,12 @@ class PositionLevels {
   };
 
   void occupancy(uint64_t code, uint64_t words[2]) const;
-  // Calls visit(newCode, block) for every slide of every block other than `skip`.
+  // Calls visit(newCode, block) for every slide of every block other than `skip`, or of
+  // block b alone, given the position's occupancy words.
   template <typename Visit>
   void forEachNeighbour(uint64_t code, int skip, Visit&& visit) const;
+  template <typename Visit>
+  void forEachSlideOf(uint64_t code, const uint64_t words[2], int b, Visit&& visit) const;
   bool redSolvedAt(int position) const { return (m_redSolved >> position) & 1; }
 
   LevelTable* m_table = nullptr;  // level * 2 + 1 when on a shortest solution
