@@ -14,6 +14,7 @@ public:
     static TransitionFade* create(float duration, Scene* scene);
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color);
     bool init(float duration, Scene* scene, const Color3B& color);
+    using TransitionScene::init;  // keeps the plain scene init visible beside this one
 
 protected:
     void applyProgress(float t) override;

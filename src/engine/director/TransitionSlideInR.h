@@ -10,6 +10,7 @@ class TransitionSlideInR : public TransitionScene {
 public:
     static TransitionSlideInR* create(float duration, Scene* scene);
     bool init(float duration, Scene* scene) { return initWithDuration(duration, scene); }
+    using TransitionScene::init;  // keeps the plain scene init visible beside this one
 
 protected:
     void applyProgress(float t) override;
