@@ -1,5 +1,6 @@
 // Sound through SDL_mixer: effects by id and the music track on SDL's dummy device (mixed,
 // not heard), and the same calls without any device, which must stay silent and harmless.
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -43,7 +44,8 @@ protected:
     void SetUp() override
     {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("velmstone-audio-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("velmstone-audio-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder / "mfx");
         writeTone(m_folder / "mfx" / "beep.wav", 2.0);
         writeTone(m_folder / "mfx" / "song.wav", 5.0);

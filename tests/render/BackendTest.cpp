@@ -1,6 +1,7 @@
 // The SDL backend's own services: images decoded once, frame size and read-back, and input
 // from SDL events to the engine (touch in design coordinates, the back key, resize, going to
 // the background and back).
+#include <unistd.h>
 #include <cstdio>
 #include <filesystem>
 
@@ -40,7 +41,7 @@ protected:
     {
         RenderFixture::SetUp();
         m_folder = std::filesystem::temp_directory_path() /
-                   ("velmstone-render-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                   ("velmstone-render-" + std::to_string(::getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_folder);
         m_savedPaths = ve::FileUtils::getInstance().getSearchPaths();

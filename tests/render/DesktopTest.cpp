@@ -1,4 +1,5 @@
 // The desktop program's command line, its scripts, and one whole headless run.
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -241,7 +242,8 @@ protected:
     void SetUp() override
     {
         m_folder = std::filesystem::temp_directory_path() /
-                   ("velmstone-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                   ("velmstone-program-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
