@@ -1,6 +1,8 @@
 // Match messages: names, builders, the decoder with its defaults, "mapdata" and the shared rules.
 #include "multiplayer/MatchMessages.h"
 
+#include "multiplayer/PayloadMembers.h"
+
 #include <json/writer.h>
 
 #include <cmath>
@@ -35,36 +37,6 @@ constexpr CommandEntry kCommands[] = {
     {MatchCommand::Resume, "msg_main_resume"},
 };
 
-// A member of an object, or null when the value is no object or lacks it.
-const Json::Value* member(const Json::Value& object, const char* name)
-{
-    if (!object.isObject()) return nullptr;
-    return object.find(name, name + std::char_traits<char>::length(name));
-}
-
-int readInt(const Json::Value& object, const char* name)
-{
-    const Json::Value* value = member(object, name);
-    if (value == nullptr) return 0;
-    if (value->isBool()) return value->asBool() ? 1 : 0;
-    if (!value->isNumeric()) return 0;
-    const double number = std::trunc(value->asDouble());
-    if (!(number >= std::numeric_limits<int32_t>::min() && number <= std::numeric_limits<int32_t>::max())) return 0;
-    return static_cast<int>(number);
-}
-
-bool readBool(const Json::Value& object, const char* name)
-{
-    const Json::Value* value = member(object, name);
-    return value != nullptr && value->isBool() && value->asBool();
-}
-
-std::string readText(const Json::Value& object, const char* name)
-{
-    const Json::Value* value = member(object, name);
-    return value != nullptr && value->isString() ? value->asString() : std::string();
-}
-
 }  // namespace
 
 const char* commandName(MatchCommand command)
@@ -83,16 +55,16 @@ MatchCommand commandFor(const std::string& text)
     return MatchCommand::Unknown;
 }
 
-int MatchMessage::intMember(const char* name) const { return readInt(body, name); }
-bool MatchMessage::boolMember(const char* name) const { return readBool(body, name); }
-std::string MatchMessage::textMember(const char* name) const { return readText(body, name); }
+int MatchMessage::intMember(const char* name) const { return payloadInt(body, name); }
+bool MatchMessage::boolMember(const char* name) const { return payloadBool(body, name); }
+std::string MatchMessage::textMember(const char* name) const { return payloadText(body, name); }
 
 bool decodeMatchMessage(const std::string& text, MatchMessage& out)
 {
     out = MatchMessage();
     Json::Value body;
     if (!ve::parseJsonObject(text, body)) return false;
-    out.command = commandFor(readText(body, "command"));
+    out.command = commandFor(payloadText(body, "command"));
     out.body = std::move(body);
     return true;
 }
@@ -132,9 +104,9 @@ std::vector<Piece> decodeMapData(const std::string& text)
     std::vector<Piece> blocks;
     Json::Value map;
     if (!ve::parseJsonObject(text, map)) return blocks;
-    int count = readInt(map, "blockcnt");
+    int count = payloadInt(map, "blockcnt");
     if (count > kMaxMapBlocks) count = kMaxMapBlocks;
-    const Json::Value* list = member(map, "blocklist");
+    const Json::Value* list = payloadMember(map, "blocklist");
     for (int k = 0; k < count; ++k) {
         static const Json::Value kNull;
         const Json::Value& element =
@@ -142,11 +114,11 @@ std::vector<Piece> decodeMapData(const std::string& text)
                 ? (*list)[static_cast<Json::ArrayIndex>(k)]
                 : kNull;
         Piece piece;
-        piece.index = readInt(element, "i");
-        piece.col = readInt(element, "c");
-        piece.row = readInt(element, "r");
-        piece.length = readInt(element, "l");
-        piece.horizontal = readBool(element, "h");
+        piece.index = payloadInt(element, "i");
+        piece.col = payloadInt(element, "c");
+        piece.row = payloadInt(element, "r");
+        piece.length = payloadInt(element, "l");
+        piece.horizontal = payloadBool(element, "h");
         blocks.push_back(piece);
     }
     return blocks;
