@@ -1,5 +1,5 @@
 // The breadth-first pass's table of reached positions: one 64-bit word per slot holding the
-// position's compact code (see SeenTable), a round number and a 10-bit value. A slot whose
+// position's compact code (see SeenTable), a 12-bit round number and a 4-bit value. A slot whose
 // round is not the current one counts as free, so starting a new search is a counter bump
 // instead of wiping the table, and one table per thread is kept across searches at the size
 // the largest search needed. Lookups and inserts are a single linear probe sequence each.
@@ -12,7 +12,7 @@
 class LevelTable {
  public:
   static constexpr int kAbsent = -1;
-  static constexpr int kMaxValue = 0x3FF;
+  static constexpr int kMaxValue = 0xF;
 
   // The calling thread's table, emptied.
   static LevelTable& forThisThread();
@@ -47,12 +47,22 @@ class LevelTable {
     if (slot != nullptr) *slot = (*slot & ~static_cast<uint64_t>(kMaxValue)) | static_cast<uint64_t>(value);
   }
 
+  // Replaces the value of `code` by `value` when it is `expected`; true when it was.
+  bool replace(uint64_t code, int expected, int value) {
+    uint64_t* slot = const_cast<uint64_t*>(find(code));
+    if (slot == nullptr || static_cast<int>(*slot & kMaxValue) != expected) return false;
+    *slot = (*slot & ~static_cast<uint64_t>(kMaxValue)) | static_cast<uint64_t>(value);
+    return true;
+  }
+
   size_t size() const { return m_size; }
 
  private:
   static constexpr int kCodeShift = 16;
-  static constexpr uint64_t kRoundMask = 0xFC00;  // six bits above the value
-  static constexpr uint64_t kRoundUnit = 0x400;
+  // The round takes the twelve bits above the value, so the table is wiped only once every
+  // 4,095 searches.
+  static constexpr uint64_t kRoundMask = 0xFFF0;
+  static constexpr uint64_t kRoundUnit = 0x10;
   static constexpr int kInitialBits = 17;  // room for 64 K positions before the first growth
 
   LevelTable();

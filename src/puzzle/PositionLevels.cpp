@@ -35,6 +35,13 @@ constexpr int kMovedShift = 48;
 constexpr uint64_t kCodeMask = (1ull << kMovedShift) - 1;
 
 int positionOf(uint64_t code, int block) { return static_cast<int>((code >> (3 * block)) & 7); }
+
+// What the level table keeps of a level. Slides can be undone, so neighbouring positions lie at
+// most one level apart, and the backward pass only ever asks whether a neighbour of a position
+// of level l + 1 lies at level l rather than l + 1 or l + 2: the level modulo three tells them
+// apart. Twice that leaves the lowest bit for the mark of a shortest solution, and the table a
+// small value field.
+int levelTag(int level) { return (level % 3) * 2; }
 }  // namespace
 
 void PositionLevels::clear() {
@@ -105,6 +112,25 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
       if (b == 0 && coversExit) m_redSolved |= 1u << p;
     }
   }
+  // A red block along the exit row: the cells it passes on its way out from each position, and
+  // the blocks that can stand on them.
+  m_exitPosition = 0;
+  m_crosserCount = 0;
+  if (count > 0 && pieces[0].horizontal && pieces[0].row == redRow) {
+    const int length = pieces[0].length;
+    m_exitPosition = cols - length + 1;
+    uint64_t exitRow = 0;
+    for (int p = 1; p <= 7; ++p) {
+      m_exitPath[p] = 0;
+      for (int c = p + length; c <= cols && p <= m_exitPosition; ++c) m_exitPath[p] |= 1ull << ((redRow - 1) * 8 + c - 1);
+      exitRow |= m_exitPath[p];
+    }
+    for (int b = 1; b < count; ++b) {
+      uint64_t reach = 0;
+      for (int p = 0; p < 8; ++p) reach |= m_cellWords[b][p][0];
+      if (reach & exitRow) m_crossers[m_crosserCount++] = static_cast<uint8_t>(b);
+    }
+  }
 
   // Forward, level by level. A solved position first appears one red slide away from a
   // position of the level before (moving any other block would leave the red block where it
@@ -112,7 +138,8 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   // block, and only its solved slides are entered: every solved position of the last level is
   // then known, and the other positions of that level are not needed for the bounds.
   LevelTable& table = *m_table;
-  std::vector<uint64_t> solvedCodes;
+  std::vector<uint64_t>& solvedCodes = m_solved;
+  solvedCodes.clear();
   table.insert(startCode, 0);
   if (redSolvedAt(positionOf(startCode, 0))) solvedCodes.push_back(startCode);
   m_frontier.assign(1, startCode);
@@ -121,7 +148,7 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
     const int next = level + 1;
     if (next > maxMoves || m_frontier.empty()) return -1;
     m_next.clear();
-    const int value = next * 2;
+    const int value = levelTag(next);
     size_t i = 0;
     for (; i < m_frontier.size() && solvedCodes.empty(); ++i) {
       const uint64_t entry = m_frontier[i];
@@ -132,6 +159,24 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
         m_next.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
         if (block == 0 && redSolvedAt(positionOf(neighbour, 0))) solvedCodes.push_back(neighbour);
       });
+    }
+    if (m_exitPosition > 0) {
+      // The red block lies along the exit row, so the only solved slide is the one to the exit,
+      // open when no block that can stand in that row covers the cells on the way.
+      for (; i < m_frontier.size(); ++i) {
+        const uint64_t entry = m_frontier[i];
+        if ((entry >> kMovedShift) == 1) continue;  // reached by a red slide: nothing new
+        const uint64_t code = entry & kCodeMask;
+        const uint64_t path = m_exitPath[positionOf(code, 0)];
+        bool open = true;
+        for (int k = 0; k < m_crosserCount && open; ++k) {
+          const int b = m_crossers[k];
+          open = (m_cellWords[b][positionOf(code, b)][0] & path) == 0;
+        }
+        if (!open) continue;
+        const uint64_t neighbour = (code & ~7ull) | static_cast<uint64_t>(m_exitPosition);
+        if (table.insert(neighbour, value)) solvedCodes.push_back(neighbour);
+      }
     }
     for (; i < m_frontier.size(); ++i) {
       const uint64_t entry = m_frontier[i];
@@ -160,21 +205,22 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   // is not tried again from it: sliding it back or further gives a position at most one level
   // below the one it came from, never two. For the same reason a solved position of the last
   // level has only red slides to the level above (see the forward pass).
-  std::vector<uint64_t> marked;
+  std::vector<uint64_t>& marked = m_frontier;
+  marked.clear();
   for (uint64_t code : solvedCodes) {
-    table.set(code, m_best * 2 + 1);
+    table.set(code, levelTag(m_best) + 1);
     m_onSolution.set(code, static_cast<int16_t>(m_best));
     marked.push_back(code | (1ull << kMovedShift));
   }
-  std::vector<uint64_t> below;
+  std::vector<uint64_t>& below = m_next;
   for (int lower = m_best - 1; lower >= 0; --lower) {
     below.clear();
     const bool fromSolved = lower == m_best - 1;
+    const int tag = levelTag(lower);
     for (uint64_t entry : marked) {
       const uint64_t code = entry & kCodeMask;
       auto mark = [&](uint64_t neighbour, int block) {
-        if (table.get(neighbour) != lower * 2) return;
-        table.set(neighbour, lower * 2 + 1);
+        if (!table.replace(neighbour, tag, tag + 1)) return;
         m_onSolution.set(neighbour, static_cast<int16_t>(lower));
         below.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
       };

@@ -48,12 +48,18 @@ class PositionLevels {
   void forEachSlideOf(uint64_t code, const uint64_t words[2], int b, Visit&& visit) const;
   bool redSolvedAt(int position) const { return (m_redSolved >> position) & 1; }
 
-  LevelTable* m_table = nullptr;  // level * 2 + 1 when on a shortest solution
+  LevelTable* m_table = nullptr;  // levelTag(level), plus 1 when on a shortest solution
   int m_best = -1;
   int m_count = 0;
   Lane m_lanes[16];
   uint64_t m_cellWords[16][8][2] = {};  // occupancy bits of block b at position p, both words
   SeenTable m_onSolution;               // level of each position on a shortest solution
   uint32_t m_redSolved = 0;             // bit p: the red block at position p covers the exit
-  std::vector<uint64_t> m_frontier, m_next;
+  int m_exitPosition = 0;               // the red block's solved position along the exit row; 0: none
+  uint64_t m_exitPath[8] = {};          // row-word cells between red position p and the exit
+  uint8_t m_crossers[16] = {};          // the other blocks that can cover any of those cells
+  int m_crosserCount = 0;
+  // Kept across searches so that their room is reused: the two levels being walked, forward
+  // and then backward, and the solved positions of the last level.
+  std::vector<uint64_t> m_frontier, m_next, m_solved;
 };

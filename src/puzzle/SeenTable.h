@@ -16,7 +16,12 @@ class SeenTable {
   SeenTable() { clear(); }
 
   void clear() {
-    if (m_size == 0 && m_slots.size() == kInitialCapacity) return;  // already empty
+    if (m_slots.size() == kInitialCapacity && m_size <= kLogged) {
+      // Few entries: free just their slots instead of wiping the whole table.
+      for (size_t k = 0; k < m_size; ++k) m_slots[m_filled[k]] = 0;
+      m_size = 0;
+      return;
+    }
     m_slots.assign(kInitialCapacity, 0);
     m_mask = kInitialCapacity - 1;
     m_size = 0;
@@ -31,13 +36,18 @@ class SeenTable {
 
   void set(uint64_t code, int16_t value) {
     if ((m_size + 1) * 2 > m_slots.size()) grow();
-    uint64_t& slot = m_slots[slotOf(code)];
-    if (slot == 0) ++m_size;
+    const size_t i = slotOf(code);
+    uint64_t& slot = m_slots[i];
+    if (slot == 0) {
+      if (m_size < kLogged) m_filled[m_size] = static_cast<uint8_t>(i);
+      ++m_size;
+    }
     slot = ((code + 1) << 16) | static_cast<uint16_t>(value);
   }
 
  private:
   static constexpr size_t kInitialCapacity = 1 << 8;  // the depth-first pass meets few positions
+  static constexpr size_t kLogged = 32;               // filled slots remembered for a quick clear
 
   size_t slotOf(uint64_t code) const {
     const uint64_t tag = code + 1;
@@ -59,4 +69,5 @@ class SeenTable {
   std::vector<uint64_t> m_slots;  // ((code + 1) << 16) | value, 0 for a free slot
   size_t m_mask = 0;
   size_t m_size = 0;
+  uint8_t m_filled[kLogged] = {};  // the first kLogged slots filled in the first-size table
 };

@@ -104,9 +104,9 @@ bool StageSolver::SeenCurrentProfileAtLowerDepth(int depth) {
 }
 
 void StageSolver::recordSolution(int depth) {
-  solutionPath.clear();
-  for (int d = 0; d < depth; ++d) solutionPath.emplace_hint(solutionPath.end(), d, profileFromCode(m_path[d]));
-  solutionPath.emplace_hint(solutionPath.end(), depth, currentProfile());
+  releaseEntries(solutionPath);
+  for (int d = 0; d < depth; ++d) appendEntry(solutionPath, d, profileFromCode(m_path[d]));
+  appendEntry(solutionPath, depth, currentProfile());
 }
 
 void StageSolver::FindShortestSolution(int depth, int lastBlock) {
@@ -196,7 +196,7 @@ void StageSolver::ComputeMinMoves() {
   BuildTraversalOrdering();
   initialProfile = currentProfile();
   depthLimit = 0;
-  solutionPath.clear();
+  releaseEntries(solutionPath);
 
   // Only a board whose every block is two or three cells long can be searched.
   if (pieceCount < 1 || pieceCount > kMaxBlocks || redRow < 1) return;
@@ -216,7 +216,6 @@ void StageSolver::ComputeMinMoves() {
   } else {
     std::memcpy(grid, start, sizeof grid);
     seenProfiles.clear();
-    history.clear();
     depthLimit = best + 1;
     FindShortestSolution(0, -1);
   }
@@ -226,9 +225,7 @@ void StageSolver::ComputeMinMoves() {
 void StageSolver::Solve() {
   ComputeMinMoves();
   seenProfiles.clear();
-  history.clear();
-  history[0] = initialProfile;
-  nextHistoryKey = 1;
+  restartHistory();
 }
 
 bool StageSolver::hintBlock() {

@@ -17,8 +17,36 @@ void StageSolver::clearBoard() {
   std::memset(grid, 0, sizeof grid);
   std::memset(initialGrid, 0, sizeof initialGrid);
   seenProfiles.clear();
-  solutionPath.clear();
-  history.clear();
+  releaseEntries(solutionPath);
+  releaseEntries(history);
+}
+
+void StageSolver::releaseEntries(ProfileMap& map) {
+  constexpr size_t kMostSpare = 1024;
+  while (!map.empty() && m_spare.nodes.size() < kMostSpare) m_spare.nodes.push_back(map.extract(map.begin()));
+  map.clear();
+}
+
+void StageSolver::appendEntry(ProfileMap& map, int32_t key, const BoardProfile& profile) {
+  if (m_spare.nodes.empty()) {
+    map.emplace_hint(map.end(), key, profile);
+    return;
+  }
+  ProfileMap::node_type entry = std::move(m_spare.nodes.back());
+  m_spare.nodes.pop_back();
+  entry.key() = key;
+  entry.mapped() = profile;
+  map.insert(map.end(), std::move(entry));
+}
+
+void StageSolver::restartHistory() {
+  if (history.size() == 1 && history.begin()->first == 0) {
+    history.begin()->second = initialProfile;
+  } else {
+    releaseEntries(history);
+    appendEntry(history, 0, initialProfile);
+  }
+  nextHistoryKey = 1;
 }
 
 void StageSolver::writeBorder() {
@@ -66,9 +94,7 @@ void StageSolver::ReadInputInit() {
   BuildPlacementTable();
   initialProfile = currentProfile();
   seenProfiles.clear();
-  history.clear();
-  history[0] = initialProfile;
-  nextHistoryKey = 1;
+  restartHistory();
 }
 
 void StageSolver::BuildPlacementTable() {
@@ -243,9 +269,7 @@ int StageSolver::undoBlock() {
 
 void StageSolver::resetBlock() {
   if (history.size() <= 1) return;
-  history.clear();
-  history[0] = initialProfile;
-  nextHistoryKey = 1;
+  restartHistory();
   setBoardByProfile(&initialProfile);
   refreshPieceInfo();
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "puzzle/BoardProfile.h"
 #include "puzzle/PositionLevels.h"
@@ -109,9 +110,25 @@ class StageSolver {
   uint64_t searchCode() const;
   BoardProfile profileFromCode(uint64_t code) const;
   void recordSolution(int depth);
+  // The position maps churn through the same few entries on every load and solve, so their
+  // entries are kept for reuse instead of being freed and allocated again.
+  using ProfileMap = std::map<int32_t, BoardProfile>;
+  void releaseEntries(ProfileMap& map);
+  void appendEntry(ProfileMap& map, int32_t key, const BoardProfile& profile);
+  void restartHistory();  // history holds the initial profile only
 
   // The path being explored, as compact codes by depth.
   uint64_t m_path[kSearchStep * kSearchTries + 1] = {};
   uint64_t m_code = 0;  // compact code of the current position, kept up to date by the search
   PositionLevels m_levels;  // exact lower bounds for the running search; empty otherwise
+  // Spare entries belong to one board: a copy starts without any.
+  struct SpareEntries {
+    std::vector<ProfileMap::node_type> nodes;
+    SpareEntries() = default;
+    SpareEntries(const SpareEntries&) {}
+    SpareEntries(SpareEntries&&) = default;
+    SpareEntries& operator=(const SpareEntries&) { return *this; }
+    SpareEntries& operator=(SpareEntries&&) = default;
+  };
+  SpareEntries m_spare;
 };
