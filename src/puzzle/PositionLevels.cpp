@@ -213,7 +213,7 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
     marked.push_back(code | (1ull << kMovedShift));
   }
   std::vector<uint64_t>& below = m_next;
-  for (int lower = m_best - 1; lower >= 0; --lower) {
+  for (int lower = m_best - 1; lower >= 1; --lower) {
     below.clear();
     const bool fromSolved = lower == m_best - 1;
     const int tag = levelTag(lower);
@@ -233,6 +233,11 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
       }
     }
     marked.swap(below);
+  }
+  // Every position of level 1 neighbours the start, the one position of level 0.
+  if (m_best > 0 && !marked.empty()) {
+    table.replace(startCode, levelTag(0), levelTag(0) + 1);
+    m_onSolution.set(startCode, 0);
   }
   return m_best;
 }

@@ -28,6 +28,8 @@ class PositionLevels {
   // from the end. The positions on shortest solutions are kept apart in a small table, which
   // keeps these lookups in cache.
   int lowerBound(uint64_t code, int depth) const;
+  // The optimal move count found by `build`, or -1.
+  int best() const { return m_best; }
 
  private:
   // Blocks as the expansion sees them: which occupancy word holds the block's line, where, and

@@ -116,9 +116,17 @@ void StageSolver::FindShortestSolution(int depth, int lastBlock) {
   if (grid[redRow][cols] == 'a') {
     depthLimit = depth;
     recordSolution(depth);
+    m_found = depth <= m_levels.best();  // the optimum: nothing shorter is left to find
     return;
   }
   if (SeenCurrentProfileAtLowerDepth(depth)) return;
+
+  // The bound is checked before the call, which most children do not survive. Once a solution
+  // of the optimal length is met, nothing can replace it and the search stops.
+  const int next = depth + 1;
+  auto descend = [&](int b) {
+    if (next + m_levels.lowerBound(m_code, next) < depthLimit) FindShortestSolution(next, b);
+  };
 
   for (int k = 0; k < pieceCount; ++k) {
     const int b = traversalOrder[k];
@@ -143,9 +151,10 @@ void StageSolver::FindShortestSolution(int depth, int lastBlock) {
           grid[p.row + p.length][col] = letter;
           ++p.row;
           m_code += unit;
-          FindShortestSolution(depth + 1, b);
-        } while (grid[p.row + p.length][col] == kEmpty);
+          descend(b);
+        } while (!m_found && grid[p.row + p.length][col] == kEmpty);
         restore();
+        if (m_found) return;
       }
       if (grid[p.row - 1][col] == kEmpty) {
         do {
@@ -153,9 +162,10 @@ void StageSolver::FindShortestSolution(int depth, int lastBlock) {
           grid[p.row - 1][col] = letter;
           --p.row;
           m_code -= unit;
-          FindShortestSolution(depth + 1, b);
-        } while (grid[p.row - 1][col] == kEmpty);
+          descend(b);
+        } while (!m_found && grid[p.row - 1][col] == kEmpty);
         restore();
+        if (m_found) return;
       }
     } else {
       char* line = grid[p.row];
@@ -172,9 +182,10 @@ void StageSolver::FindShortestSolution(int depth, int lastBlock) {
           line[p.col + p.length] = letter;
           ++p.col;
           m_code += unit;
-          FindShortestSolution(depth + 1, b);
-        } while (line[p.col + p.length] == kEmpty);
+          descend(b);
+        } while (!m_found && line[p.col + p.length] == kEmpty);
         restore();
+        if (m_found) return;
       }
       if (line[p.col - 1] == kEmpty) {
         do {
@@ -182,9 +193,10 @@ void StageSolver::FindShortestSolution(int depth, int lastBlock) {
           line[p.col - 1] = letter;
           --p.col;
           m_code -= unit;
-          FindShortestSolution(depth + 1, b);
-        } while (line[p.col - 1] == kEmpty);
+          descend(b);
+        } while (!m_found && line[p.col - 1] == kEmpty);
         restore();
+        if (m_found) return;
       }
     }
   }
@@ -217,7 +229,9 @@ void StageSolver::ComputeMinMoves() {
     std::memcpy(grid, start, sizeof grid);
     seenProfiles.clear();
     depthLimit = best + 1;
+    m_found = false;
     FindShortestSolution(0, -1);
+    m_found = false;
   }
   m_levels.clear();
 }

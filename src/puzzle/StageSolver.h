@@ -121,6 +121,7 @@ class StageSolver {
   uint64_t m_path[kSearchStep * kSearchTries + 1] = {};
   uint64_t m_code = 0;  // compact code of the current position, kept up to date by the search
   PositionLevels m_levels;  // exact lower bounds for the running search; empty otherwise
+  bool m_found = false;     // the running search has met a solution of the optimal length
   // Spare entries belong to one board: a copy starts without any.
   struct SpareEntries {
     std::vector<ProfileMap::node_type> nodes;
