@@ -57,6 +57,17 @@ bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64_t& out
 constexpr int64_t kMaxCount = 1000000000;
 constexpr std::size_t kMaxInvitations = 8;
 
+// The "setmy" report of a member's own identity, as sign-in and a new room send it.
+Json::Value setMyPayload(const Member& member) {
+  Json::Value my(Json::objectValue);
+  my["setdatacom"] = "setmy";
+  my["name"] = member.name;
+  my["realname"] = member.name;
+  my["id"] = member.playerId;
+  my["parid"] = member.parid;
+  return my;
+}
+
 }  // namespace
 
 ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io) {
@@ -311,13 +322,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
 void ServiceCore::signIn(Session& session) {
   session.signedIn = true;
   session.deliver(event("googlelogin", "0", std::string()));
-  Json::Value me(Json::objectValue);
-  me["setdatacom"] = "setmy";
-  me["name"] = session.name;
-  me["realname"] = session.name;
-  me["id"] = session.playerId;
-  me["parid"] = session.parid;
-  session.deliver(setData(me));
+  session.deliver(setData(setMyPayload(session)));
   if (const auto cloud = m_store.cloud(session.playerKey)) {
     Json::Value value(Json::objectValue);
     value["m_win"] = Json::Int64(cloud->win);
@@ -482,13 +487,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
     Member& opp = side == 0 ? *b : *a;
-    Json::Value my(Json::objectValue);
-    my["setdatacom"] = "setmy";
-    my["name"] = me.name;
-    my["realname"] = me.name;
-    my["id"] = me.playerId;
-    my["parid"] = me.parid;
-    me.deliver(setData(my));
+    me.deliver(setData(setMyPayload(me)));
     Json::Value identity(Json::objectValue);
     identity["command"] = "sendmydata";
     identity["name"] = opp.name;
