@@ -163,18 +163,6 @@ TEST(DesktopHost, GameServiceRequestsThatAreNotJsonObjectsAreRefused) {
   }
 }
 
-TEST(DesktopHost, LocaleNamesGiveLanguageAndCountry) {
-  const std::tuple<const char*, const char*, const char*> cases[] = {
-      {"ko_KR.UTF-8", "ko_KR", "KR"}, {"zh_TW", "zh_TW", "TW"}, {"fr_FR@euro", "fr_FR", "FR"},
-      {"de", "de", ""},               {"C", "", ""},            {"POSIX", "", ""},
-      {"C.UTF-8", "", ""},            {"", "", ""},
-  };
-  for (const auto& [locale, language, country] : cases) {
-    EXPECT_EQ(localeLanguage(locale), language) << locale;
-    EXPECT_EQ(localeCountry(locale), country) << locale;
-  }
-}
-
 // Locale names as desktops and users write them, to the code the host reports and the string
 // table the game then loads with it.
 TEST(DesktopHost, StandardLocaleNamesReachTheirLanguagesTable) {

@@ -391,18 +391,6 @@ std::vector<HostCallRecord> DesktopHost::callsOf(const std::string& function) co
   return result;
 }
 
-std::string localeLanguage(const std::string& locale) {
-  const std::string name = locale.substr(0, locale.find_first_of(".@"));
-  if (name == "C" || name == "POSIX") return std::string();
-  return name;
-}
-
-std::string localeCountry(const std::string& locale) {
-  const std::string name = localeLanguage(locale);
-  const size_t separator = name.find_first_of("_-");
-  return separator == std::string::npos ? std::string() : name.substr(separator + 1);
-}
-
 std::string environmentLocale() {
   for (const char* variable : {"LC_ALL", "LANG"}) {
     const char* value = std::getenv(variable);

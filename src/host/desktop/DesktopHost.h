@@ -84,10 +84,6 @@ class DesktopHost : public Host {
   std::unique_ptr<ServiceConnection> m_service;
 };
 
-// The device language and country from a locale name such as "ko_KR.UTF-8" ("ko_KR" and
-// "KR"); "C", "POSIX" and empty names give empty texts.
-std::string localeLanguage(const std::string& locale);
-std::string localeCountry(const std::string& locale);
 // The first non-empty of LC_ALL and LANG.
 std::string environmentLocale();
 // The user's login name; "Player" when it cannot be found.
