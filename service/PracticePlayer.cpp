@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/files/JsonText.h"
+#include "multiplayer/MatchMessages.h"
 
 #ifndef VELMSTONE_SERVICE_ASSETS
 #define VELMSTONE_SERVICE_ASSETS "assets"
@@ -27,11 +28,6 @@ int memberInt(const Json::Value& message, const char* name, int low, int high) {
   return std::clamp(value.asInt(), low, high);
 }
 
-std::string styled(const Json::Value& value) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "\t";
-  return Json::writeString(builder, value);
-}
 
 std::string assetsRoot(const std::string& configured) {
   return configured.empty() ? std::string(VELMSTONE_SERVICE_ASSETS) : configured;
@@ -91,7 +87,7 @@ double PracticePlayer::playedSeconds() const {
 }
 
 void PracticePlayer::send(const Json::Value& message) {
-  if (!m_stopped) m_core.relay(*this, styled(message));
+  if (!m_stopped) m_core.relay(*this, match::styledText(message));
 }
 
 void PracticePlayer::sendRecord() {
@@ -234,22 +230,7 @@ bool PracticePlayer::loadMap(int slot) {
 }
 
 std::string PracticePlayer::mapData() const {
-  Json::Value data(Json::objectValue);
-  Json::Value list(Json::arrayValue);
-  const int count = m_solver ? m_solver->pieceCount : 0;
-  for (int k = 0; k < count; ++k) {
-    const Piece& piece = m_solver->pieces[k];
-    Json::Value block(Json::objectValue);
-    block["i"] = piece.index;
-    block["c"] = piece.col;
-    block["r"] = piece.row;
-    block["l"] = piece.length;
-    block["h"] = piece.horizontal;
-    list.append(block);
-  }
-  data["blockcnt"] = count;
-  data["blocklist"] = list;
-  return styled(data);
+  return match::buildMapData(m_solver ? m_solver->pieces : nullptr, m_solver ? m_solver->pieceCount : 0);
 }
 
 void PracticePlayer::startPlaying() {
