@@ -7,7 +7,7 @@
 // --cold every stage is instead solved once per round over the whole set (five rounds, the
 // best kept), so that no caches or branch history stay warm from the same stage, as in a game
 // that solves one stage for a hint. With --list it prints every stage's figures; --no-compare
-// skips the comparison. Google
+// skips the comparison; --stage NAME (repeatable) adds that stage to the timed ones. Google
 // Benchmark then times the solve, the level pass and the tuned solver on the hardest stages
 // (par 25 to 50) and on a few of the quickest.
 #include <benchmark/benchmark.h>
@@ -214,9 +214,12 @@ int compareAll(const std::vector<Stage>& stages, bool list, bool withPlain, bool
 
 int main(int argc, char** argv) {
   bool list = false, plain = false, cold = false, compare = true;
+  std::vector<std::string> named;
   std::vector<char*> rest{argv[0]};
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--list") == 0) {
+    if (std::strcmp(argv[i], "--stage") == 0 && i + 1 < argc) {
+      named.emplace_back(argv[++i]);
+    } else if (std::strcmp(argv[i], "--list") == 0) {
       list = true;
     } else if (std::strcmp(argv[i], "--plain") == 0) {
       plain = true;
@@ -242,6 +245,8 @@ int main(int argc, char** argv) {
     if (s.data.parMoves <= 3) quick.push_back(&s);
   if (quick.size() > 4) quick.resize(4);
   hard.insert(hard.end(), quick.begin(), quick.end());
+  for (const Stage& s : stages)
+    if (std::find(named.begin(), named.end(), s.name) != named.end()) hard.push_back(&s);
   for (const Stage* s : hard) {
     benchmark::RegisterBenchmark(std::string("Solve/").append(s->name).c_str(), [s](benchmark::State& state) {
       StageSolver solver;

@@ -47,7 +47,6 @@ int levelTag(int level) { return (level % 3) * 2; }
 void PositionLevels::clear() {
   m_table = nullptr;
   m_best = -1;
-  m_onSolution.clear();
 }
 
 void PositionLevels::occupancy(uint64_t code, uint64_t words[2]) const {
@@ -209,7 +208,6 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   marked.clear();
   for (uint64_t code : solvedCodes) {
     table.set(code, levelTag(m_best) + 1);
-    m_onSolution.set(code, static_cast<int16_t>(m_best));
     marked.push_back(code | (1ull << kMovedShift));
   }
   std::vector<uint64_t>& below = m_next;
@@ -221,7 +219,6 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
       const uint64_t code = entry & kCodeMask;
       auto mark = [&](uint64_t neighbour, int block) {
         if (!table.replace(neighbour, tag, tag + 1)) return;
-        m_onSolution.set(neighbour, static_cast<int16_t>(lower));
         below.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
       };
       if (fromSolved) {
@@ -237,14 +234,18 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   // Every position of level 1 neighbours the start, the one position of level 0.
   if (m_best > 0 && !marked.empty()) {
     table.replace(startCode, levelTag(0), levelTag(0) + 1);
-    m_onSolution.set(startCode, 0);
   }
   return m_best;
 }
 
 int PositionLevels::lowerBound(uint64_t code, int depth) const {
   if (m_best < 0) return 0;
-  const int level = m_onSolution.get(code);
-  const int bound = level != SeenTable::kAbsent ? m_best - level : m_best - depth + 1;
+  // Exact on a shortest solution: a marked position whose level agrees with the depth modulo
+  // three. Were its level in fact lower than the depth, the route here was longer than the
+  // shortest and best - depth still underestimates the moves left. Any other position lies off
+  // every shortest solution or below the depth's level, so at least best - depth + 1 moves
+  // from the end.
+  const int value = m_table->get(code);
+  const int bound = value == levelTag(depth) + 1 ? m_best - depth : m_best - depth + 1;
   return bound > 0 ? bound : 0;
 }

@@ -8,8 +8,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "puzzle/SeenTable.h"
-
 class LevelTable;
 struct Piece;
 
@@ -23,10 +21,8 @@ class PositionLevels {
   void clear();
 
   // A lower bound on the moves from `code`, reached in `depth` moves from the start, to a
-  // solved position: exact on a shortest solution. Any other position lies at most `depth`
-  // levels from the start and off every shortest solution, so at least best - depth + 1 moves
-  // from the end. The positions on shortest solutions are kept apart in a small table, which
-  // keeps these lookups in cache.
+  // solved position: exact on a shortest solution. Valid until `clear` or the next `build`
+  // on this thread.
   int lowerBound(uint64_t code, int depth) const;
   // The optimal move count found by `build`, or -1.
   int best() const { return m_best; }
@@ -55,7 +51,6 @@ class PositionLevels {
   int m_count = 0;
   Lane m_lanes[16];
   uint64_t m_cellWords[16][8][2] = {};  // occupancy bits of block b at position p, both words
-  SeenTable m_onSolution;               // level of each position on a shortest solution
   uint32_t m_redSolved = 0;             // bit p: the red block at position p covers the exit
   int m_exitPosition = 0;               // the red block's solved position along the exit row; 0: none
   uint64_t m_exitPath[8] = {};          // row-word cells between red position p and the exit
