@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/SpriteFrameCache.h"
 #include "host/HostCalls.h"
+#include "play/MinimapBlocks.h"
 #include "play/PlayNavigation.h"
 #include "play/PlayNodes.h"
 #include "play/PlayRules.h"
@@ -190,12 +191,13 @@ void StageScene::addStage(ve::Node* container)
         }
         board.ReadInput(&record);
         board.ReadInputInit();
+        MinimapBlocks* blocks = MinimapBlocks::create();
         for (int b = 0; b < board.pieceCount && b < kMaxBlocks; ++b) {
             const Piece& piece = board.pieces[b];
-            ve::Sprite* block = makeFrameSprite(minimapBlockFrame(piece));
-            block->setPosition(minimapBlockPosition(piece));
-            minimap->addChild(block);
+            blocks->addBlock(minimapBlockFrame(piece), minimapBlockPosition(piece));
         }
+        blocks->setName("blocks");
+        minimap->addChild(blocks);
     }
     m_contentHeight = stageContentHeight(count);
 }

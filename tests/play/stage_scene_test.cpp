@@ -5,6 +5,7 @@
 
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "play/MinimapBlocks.h"
 #include "play/PlayFixture.h"
 #include "play/StageGridLayout.h"
 #include "scenes/TitleScene.h"
@@ -57,15 +58,17 @@ TEST(StageSelection, AllMinimapsOfALevelShareOneBatchNodeOnTheWindingPath)
                 ASSERT_EQ(sprite->getTexture(), batch->getTexture()) << "stage " << i;
             }
         }
+        // The miniature blocks of the stage's start: two-move stages have three, five-move eight.
+        auto* blocks = dynamic_cast<play::MinimapBlocks*>(minimap->getChildByName("blocks"));
+        ASSERT_NE(blocks, nullptr) << "stage " << i;
+        ASSERT_EQ(blocks->blockCount(), i % 2 == 0 ? 3u : 8u) << "stage " << i;
+        for (std::size_t b = 0; b < blocks->blockCount(); ++b) ASSERT_EQ(blocks->blockTexture(b), batch->getTexture());
     }
     // Row 0 runs left to right, row 1 right to left.
     EXPECT_EQ(minimaps[0]->getPosition(), ve::Vec2(80.0f, 100.0f));
     EXPECT_EQ(minimaps[2]->getPosition(), ve::Vec2(380.0f, 100.0f));
     EXPECT_EQ(minimaps[3]->getPosition(), ve::Vec2(380.0f, 270.0f));
     EXPECT_EQ(minimaps[5]->getPosition(), ve::Vec2(80.0f, 270.0f));
-    // The miniature blocks of the stage's start: two-move stages have three, five-move eight.
-    EXPECT_EQ(minimaps[0]->getChildrenCount(), 3u + 3u);
-    EXPECT_EQ(minimaps[1]->getChildrenCount(), 3u + 8u);
 }
 
 TEST(StageSelection, MinimapsShowStarsOrThePerfectBadgeAndTheLevelTotal)

@@ -49,6 +49,9 @@ struct DrawCommand {
 class DrawList {
 public:
     void addQuad(const DrawCommand& quad) { m_commands.push_back(quad); }
+    // Appends a default command and returns it to be filled in place. Cheaper than building a
+    // command aside and copying it, whose small members written one by one stall the copy.
+    DrawCommand& append() { return m_commands.emplace_back(); }
     void addSolidRect(const AffineTransform& transform, float width, float height, Color4B color);
     void pushClip(const Rect& framePixels);
     void popClip();

@@ -247,7 +247,7 @@ void Label::drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, c
             previous = code;
             Texture2D* page = m_bitmapFont->getPage(glyph->page);
             if (page && glyph->width > 0.0f && glyph->height > 0.0f) {
-                DrawCommand quad;
+                DrawCommand& quad = list.append();
                 quad.kind = DrawCommand::Kind::TexturedQuad;
                 quad.transform = nodeToFrame * AffineTransform::translation(penX + glyph->xOffset,
                                                                             lineTop - glyph->yOffset - glyph->height);
@@ -256,7 +256,6 @@ void Label::drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, c
                 quad.texture = page->getHandle();
                 quad.source = Rect(glyph->x, glyph->y, glyph->width, glyph->height);
                 quad.color = color;
-                list.addQuad(quad);
             }
             penX += glyph->xAdvance;
         }

@@ -197,7 +197,7 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToFrame)
         list.addSolidRect(quadToFrame, m_rect.size.width, m_rect.size.height, color);
         return;
     }
-    DrawCommand quad;
+    DrawCommand& quad = list.append();
     quad.kind = DrawCommand::Kind::TexturedQuad;
     quad.transform = quadToFrame;
     quad.width = m_rect.size.width;
@@ -208,7 +208,6 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToFrame)
     quad.flipX = m_flipX;
     quad.flipY = m_flipY;
     quad.color = color;
-    list.addQuad(quad);
 }
 
 }  // namespace ve
