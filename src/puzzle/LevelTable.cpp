@@ -29,6 +29,7 @@ void LevelTable::grow() {
   old.swap(m_slots);
   m_mask = m_slots.size() - 1;
   m_shift -= 2;
+  ++m_growths;
   for (uint64_t slot : old) {
     if ((slot & kRoundMask) != m_round) continue;
     size_t i = slotOf(slot >> kCodeShift);

@@ -2,7 +2,8 @@
 // position's compact code (see SeenTable), a 12-bit round number and a 4-bit value. A slot whose
 // round is not the current one counts as free, so starting a new search is a counter bump
 // instead of wiping the table, and one table per thread is kept across searches at the size
-// the largest search needed. Lookups and inserts are a single linear probe sequence each.
+// the largest search needed. Lookups and inserts are a single linear probe sequence each, and a
+// caller may keep the slots it was given to reach entries again without a lookup.
 #pragma once
 
 #include <cstddef>
@@ -20,8 +21,13 @@ class LevelTable {
   // Forgets every entry.
   void reset();
 
-  // Stores `value` for `code` unless the code is present; true when it was stored.
-  bool insert(uint64_t code, int value) {
+  // Bit of place()'s result that says the call stored the code.
+  static constexpr size_t kStored = size_t{1} << 63;
+
+  // Stores `value` for `code` unless the code is present, and returns the code's slot, with
+  // kStored added when this call stored it. Slots stay where they are until the table grows
+  // (see growths()).
+  size_t place(uint64_t code, int value) {
     if (m_size * 2 >= m_slots.size()) grow();
     const uint64_t key = code << kCodeShift;
     for (size_t i = slotOf(code);; i = (i + 1) & m_mask) {
@@ -29,31 +35,30 @@ class LevelTable {
       if ((slot & kRoundMask) != m_round) {
         m_slots[i] = key | m_round | static_cast<uint64_t>(value);
         ++m_size;
-        return true;
+        return i | kStored;
       }
-      if ((slot >> kCodeShift) == code) return false;
+      if ((slot >> kCodeShift) == code) return i;
     }
   }
 
   // The value stored for `code`, or kAbsent.
   int get(uint64_t code) const {
-    const uint64_t* slot = find(code);
-    return slot == nullptr ? kAbsent : static_cast<int>(*slot & kMaxValue);
+    for (size_t i = slotOf(code);; i = (i + 1) & m_mask) {
+      const uint64_t slot = m_slots[i];
+      if ((slot & kRoundMask) != m_round) return kAbsent;
+      if ((slot >> kCodeShift) == code) return static_cast<int>(slot & kMaxValue);
+    }
   }
 
-  // Replaces the value of a present code.
-  void set(uint64_t code, int value) {
-    uint64_t* slot = const_cast<uint64_t*>(find(code));
-    if (slot != nullptr) *slot = (*slot & ~static_cast<uint64_t>(kMaxValue)) | static_cast<uint64_t>(value);
-  }
+  // The value in a slot place() returned.
+  int valueAt(size_t slot) const { return static_cast<int>(m_slots[slot] & kMaxValue); }
+  // Sets the lowest bit of a slot's value.
+  void markAt(size_t slot) { m_slots[slot] |= 1; }
+  // Sets the lowest bit of slot `to`'s value when it is set in slot `from`'s.
+  void passMark(size_t from, size_t to) { m_slots[to] |= m_slots[from] & 1; }
 
-  // Replaces the value of `code` by `value` when it is `expected`; true when it was.
-  bool replace(uint64_t code, int expected, int value) {
-    uint64_t* slot = const_cast<uint64_t*>(find(code));
-    if (slot == nullptr || static_cast<int>(*slot & kMaxValue) != expected) return false;
-    *slot = (*slot & ~static_cast<uint64_t>(kMaxValue)) | static_cast<uint64_t>(value);
-    return true;
-  }
+  // How many times the table has grown since it was made.
+  size_t growths() const { return m_growths; }
 
   size_t size() const { return m_size; }
 
@@ -69,19 +74,12 @@ class LevelTable {
 
   size_t slotOf(uint64_t code) const { return static_cast<size_t>((code * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
-  const uint64_t* find(uint64_t code) const {
-    for (size_t i = slotOf(code);; i = (i + 1) & m_mask) {
-      const uint64_t slot = m_slots[i];
-      if ((slot & kRoundMask) != m_round) return nullptr;
-      if ((slot >> kCodeShift) == code) return &m_slots[i];
-    }
-  }
-
   void grow();
 
   std::vector<uint64_t> m_slots;
   size_t m_mask = 0;
   int m_shift = 0;
   size_t m_size = 0;
+  size_t m_growths = 0;
   uint64_t m_round = kRoundUnit;  // never 0, so a zeroed slot is always free
 };

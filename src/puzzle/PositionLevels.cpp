@@ -1,5 +1,6 @@
 #include "puzzle/PositionLevels.h"
 
+#include <algorithm>
 #include <array>
 
 #include "puzzle/LevelTable.h"
@@ -33,6 +34,9 @@ constexpr RoomTable kRoom = makeRoomTable();
 // Frontier entries: the code, and above it the block moved to reach it plus one (0: none).
 constexpr int kMovedShift = 48;
 constexpr uint64_t kCodeMask = (1ull << kMovedShift) - 1;
+// The most slides from one position: sixteen blocks with at most six cells of room each on an
+// eight-cell line.
+constexpr size_t kMostSlides = 16 * 6;
 
 int positionOf(uint64_t code, int block) { return static_cast<int>((code >> (3 * block)) & 7); }
 
@@ -136,29 +140,60 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   // already covered the exit), so once one is met the rest of that level only tries the red
   // block, and only its solved slides are entered: every solved position of the last level is
   // then known, and the other positions of that level are not needed for the bounds.
+  //
+  // Every slide from a position of one level to a position of the next, new or met before, is
+  // kept as an edge between their table slots; the backward pass then needs neither slides nor
+  // lookups. The block just moved is never slid again, so its slides give no edge; neither can
+  // they lead to the next level, since they reach positions one slide from the parent.
   LevelTable& table = *m_table;
-  std::vector<uint64_t>& solvedCodes = m_solved;
-  solvedCodes.clear();
-  table.insert(startCode, 0);
-  if (redSolvedAt(positionOf(startCode, 0))) solvedCodes.push_back(startCode);
+  const size_t growthsBefore = table.growths();
+  m_solvedSlots.clear();
+  m_edgeStart.assign(1, 0);
+  size_t edgeCount = 0;
+  auto makeRoom = [&](size_t count) {
+    if (edgeCount + count > m_edges.size()) m_edges.resize(std::max(m_edges.size() * 2, edgeCount + count));
+  };
+  // Enters a slide from the position in `parentSlot` to `neighbour` at level tag `value`;
+  // returns the neighbour's slot, with LevelTable::kStored when it is new.
+  auto enter = [&](uint64_t neighbour, int value, size_t parentSlot) {
+    const size_t placed = table.place(neighbour, value);
+    const size_t slot = placed & ~LevelTable::kStored;
+    m_edges[edgeCount] = (static_cast<uint64_t>(slot) << 32) | parentSlot;
+    edgeCount += (placed & LevelTable::kStored) != 0 || table.valueAt(slot) == value;
+    return placed;
+  };
+  const size_t startSlot = table.place(startCode, 0) & ~LevelTable::kStored;
+  if (redSolvedAt(positionOf(startCode, 0))) m_solvedSlots.push_back(static_cast<uint32_t>(startSlot));
   m_frontier.assign(1, startCode);
+  m_frontierSlots.assign(1, static_cast<uint32_t>(startSlot));
   int level = 0;
-  while (solvedCodes.empty()) {
+  while (m_solvedSlots.empty()) {
     const int next = level + 1;
     if (next > maxMoves || m_frontier.empty()) return -1;
     m_next.clear();
+    m_nextSlots.clear();
     const int value = levelTag(next);
     size_t i = 0;
-    for (; i < m_frontier.size() && solvedCodes.empty(); ++i) {
+    for (; i < m_frontier.size() && m_solvedSlots.empty(); ++i) {
       const uint64_t entry = m_frontier[i];
       const uint64_t code = entry & kCodeMask;
       const int skip = static_cast<int>(entry >> kMovedShift) - 1;
+      const size_t parentSlot = m_frontierSlots[i];
+      makeRoom(kMostSlides);
       forEachNeighbour(code, skip, [&](uint64_t neighbour, int block) {
-        if (!table.insert(neighbour, value)) return;
+        const size_t placed = enter(neighbour, value, parentSlot);
+        if ((placed & LevelTable::kStored) == 0) return;
+        const uint32_t slot = static_cast<uint32_t>(placed & ~LevelTable::kStored);
         m_next.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
-        if (block == 0 && redSolvedAt(positionOf(neighbour, 0))) solvedCodes.push_back(neighbour);
+        m_nextSlots.push_back(slot);
+        if (block == 0 && redSolvedAt(positionOf(neighbour, 0))) m_solvedSlots.push_back(slot);
       });
     }
+    auto enterSolved = [&](uint64_t neighbour, size_t parentSlot) {
+      makeRoom(1);
+      const size_t placed = enter(neighbour, value, parentSlot);
+      if (placed & LevelTable::kStored) m_solvedSlots.push_back(static_cast<uint32_t>(placed & ~LevelTable::kStored));
+    };
     if (m_exitPosition > 0) {
       // The red block lies along the exit row, so the only solved slide is the one to the exit,
       // open when no block that can stand in that row covers the cells on the way.
@@ -172,9 +207,7 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
           const int b = m_crossers[k];
           open = (m_cellWords[b][positionOf(code, b)][0] & path) == 0;
         }
-        if (!open) continue;
-        const uint64_t neighbour = (code & ~7ull) | static_cast<uint64_t>(m_exitPosition);
-        if (table.insert(neighbour, value)) solvedCodes.push_back(neighbour);
+        if (open) enterSolved((code & ~7ull) | static_cast<uint64_t>(m_exitPosition), m_frontierSlots[i]);
       }
     }
     for (; i < m_frontier.size(); ++i) {
@@ -189,51 +222,28 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
       const int after = kRoom.up[line][start + lane.length];
       const int before = kRoom.down[line][start];
       for (int p = start + 1 - before; p <= start + 1 + after; ++p) {
-        if (p == start + 1 || !redSolvedAt(p)) continue;
-        const uint64_t neighbour = (code & ~7ull) | static_cast<uint64_t>(p);
-        if (table.insert(neighbour, value)) solvedCodes.push_back(neighbour);
+        if (p != start + 1 && redSolvedAt(p)) enterSolved((code & ~7ull) | static_cast<uint64_t>(p), m_frontierSlots[i]);
       }
     }
+    m_edgeStart.push_back(edgeCount);
     m_frontier.swap(m_next);
+    m_frontierSlots.swap(m_nextSlots);
     level = next;
+  }
+  if (table.growths() != growthsBefore) {
+    // The table moved its entries while they were being entered, so the kept slots are stale;
+    // the table now has room for the whole search, which the second run finds in place.
+    return build(pieces, count, rows, cols, redRow, startCode, maxMoves);
   }
   m_best = level;
 
-  // Backward from the solved positions: a position one level lower that neighbours a marked
-  // one lies on a shortest solution too. The block whose slide led down to a marked position
-  // is not tried again from it: sliding it back or further gives a position at most one level
-  // below the one it came from, never two. For the same reason a solved position of the last
-  // level has only red slides to the level above (see the forward pass).
-  std::vector<uint64_t>& marked = m_frontier;
-  marked.clear();
-  for (uint64_t code : solvedCodes) {
-    table.set(code, levelTag(m_best) + 1);
-    marked.push_back(code | (1ull << kMovedShift));
-  }
-  std::vector<uint64_t>& below = m_next;
-  for (int lower = m_best - 1; lower >= 1; --lower) {
-    below.clear();
-    const bool fromSolved = lower == m_best - 1;
-    const int tag = levelTag(lower);
-    for (uint64_t entry : marked) {
-      const uint64_t code = entry & kCodeMask;
-      auto mark = [&](uint64_t neighbour, int block) {
-        if (!table.replace(neighbour, tag, tag + 1)) return;
-        below.push_back(neighbour | (static_cast<uint64_t>(block + 1) << kMovedShift));
-      };
-      if (fromSolved) {
-        uint64_t words[2];
-        occupancy(code, words);
-        forEachSlideOf(code, words, 0, mark);
-      } else {
-        forEachNeighbour(code, static_cast<int>(entry >> kMovedShift) - 1, mark);
-      }
-    }
-    marked.swap(below);
-  }
-  // Every position of level 1 neighbours the start, the one position of level 0.
-  if (m_best > 0 && !marked.empty()) {
-    table.replace(startCode, levelTag(0), levelTag(0) + 1);
+  // Backward from the solved positions along the edges, a level at a time: a position with an
+  // edge to a marked position of the next level lies on a shortest solution too.
+  for (uint32_t slot : m_solvedSlots) table.markAt(slot);
+  for (int l = m_best; l >= 1; --l) {
+    const uint64_t* edge = m_edges.data() + m_edgeStart[static_cast<size_t>(l) - 1];
+    const uint64_t* end = m_edges.data() + m_edgeStart[static_cast<size_t>(l)];
+    for (; edge != end; ++edge) table.passMark(static_cast<size_t>(*edge >> 32), static_cast<size_t>(*edge & 0xFFFFFFFFu));
   }
   return m_best;
 }

@@ -56,7 +56,12 @@ class PositionLevels {
   uint64_t m_exitPath[8] = {};          // row-word cells between red position p and the exit
   uint8_t m_crossers[16] = {};          // the other blocks that can cover any of those cells
   int m_crosserCount = 0;
-  // Kept across searches so that their room is reused: the two levels being walked, forward
-  // and then backward, and the solved positions of the last level.
-  std::vector<uint64_t> m_frontier, m_next, m_solved;
+  // Kept across searches so that their room is reused: the two levels being walked with their
+  // table slots, the solved positions' slots, and the edges between consecutive levels (child
+  // slot in the high half, parent slot in the low half), those into level l + 1 from
+  // m_edgeStart[l] to m_edgeStart[l + 1].
+  std::vector<uint64_t> m_frontier, m_next;
+  std::vector<uint32_t> m_frontierSlots, m_nextSlots, m_solvedSlots;
+  std::vector<uint64_t> m_edges;
+  std::vector<size_t> m_edgeStart;
 };
