@@ -78,7 +78,7 @@ class LevelTable {
 
   std::vector<uint64_t> m_slots;
   size_t m_mask = 0;
-  int m_shift = 0;
+  size_t m_shift = 0;
   size_t m_size = 0;
   size_t m_growths = 0;
   uint64_t m_round = kRoundUnit;  // never 0, so a zeroed slot is always free

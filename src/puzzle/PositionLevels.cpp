@@ -150,16 +150,21 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   m_solvedSlots.clear();
   m_edgeStart.assign(1, 0);
   size_t edgeCount = 0;
+  Edge* edges = m_edges.data();
   auto makeRoom = [&](size_t count) {
-    if (edgeCount + count > m_edges.size()) m_edges.resize(std::max(m_edges.size() * 2, edgeCount + count));
+    if (edgeCount + count <= m_edges.size()) return;
+    m_edges.resize(std::max(m_edges.size() * 2, edgeCount + count));
+    edges = m_edges.data();
   };
   // Enters a slide from the position in `parentSlot` to `neighbour` at level tag `value`;
-  // returns the neighbour's slot, with LevelTable::kStored when it is new.
-  auto enter = [&](uint64_t neighbour, int value, size_t parentSlot) {
+  // returns the neighbour's slot, with LevelTable::kStored when it is new. The edge is written
+  // either way and kept by counting it, without a branch on whether it leads to the next level.
+  auto enter = [&](uint64_t neighbour, int value, uint32_t parentSlot) {
     const size_t placed = table.place(neighbour, value);
     const size_t slot = placed & ~LevelTable::kStored;
-    m_edges[edgeCount] = (static_cast<uint64_t>(slot) << 32) | parentSlot;
-    edgeCount += (placed & LevelTable::kStored) != 0 || table.valueAt(slot) == value;
+    if ((placed & LevelTable::kStored) != 0 || table.valueAt(slot) == value) {
+      edges[edgeCount++] = Edge{static_cast<uint32_t>(slot), parentSlot};
+    }
     return placed;
   };
   const size_t startSlot = table.place(startCode, 0) & ~LevelTable::kStored;
@@ -178,7 +183,7 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
       const uint64_t entry = m_frontier[i];
       const uint64_t code = entry & kCodeMask;
       const int skip = static_cast<int>(entry >> kMovedShift) - 1;
-      const size_t parentSlot = m_frontierSlots[i];
+      const uint32_t parentSlot = m_frontierSlots[i];
       makeRoom(kMostSlides);
       forEachNeighbour(code, skip, [&](uint64_t neighbour, int block) {
         const size_t placed = enter(neighbour, value, parentSlot);
@@ -189,7 +194,7 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
         if (block == 0 && redSolvedAt(positionOf(neighbour, 0))) m_solvedSlots.push_back(slot);
       });
     }
-    auto enterSolved = [&](uint64_t neighbour, size_t parentSlot) {
+    auto enterSolved = [&](uint64_t neighbour, uint32_t parentSlot) {
       makeRoom(1);
       const size_t placed = enter(neighbour, value, parentSlot);
       if (placed & LevelTable::kStored) m_solvedSlots.push_back(static_cast<uint32_t>(placed & ~LevelTable::kStored));
@@ -241,9 +246,9 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
   // edge to a marked position of the next level lies on a shortest solution too.
   for (uint32_t slot : m_solvedSlots) table.markAt(slot);
   for (int l = m_best; l >= 1; --l) {
-    const uint64_t* edge = m_edges.data() + m_edgeStart[static_cast<size_t>(l) - 1];
-    const uint64_t* end = m_edges.data() + m_edgeStart[static_cast<size_t>(l)];
-    for (; edge != end; ++edge) table.passMark(static_cast<size_t>(*edge >> 32), static_cast<size_t>(*edge & 0xFFFFFFFFu));
+    const Edge* edge = m_edges.data() + m_edgeStart[static_cast<size_t>(l) - 1];
+    const Edge* end = m_edges.data() + m_edgeStart[static_cast<size_t>(l)];
+    for (; edge != end; ++edge) table.passMark(edge->child, edge->parent);
   }
   return m_best;
 }

@@ -56,12 +56,17 @@ class PositionLevels {
   uint64_t m_exitPath[8] = {};          // row-word cells between red position p and the exit
   uint8_t m_crossers[16] = {};          // the other blocks that can cover any of those cells
   int m_crosserCount = 0;
+  // A slide from a position of one level to one of the next, as their table slots.
+  struct Edge {
+    uint32_t child;
+    uint32_t parent;
+  };
+
   // Kept across searches so that their room is reused: the two levels being walked with their
-  // table slots, the solved positions' slots, and the edges between consecutive levels (child
-  // slot in the high half, parent slot in the low half), those into level l + 1 from
-  // m_edgeStart[l] to m_edgeStart[l + 1].
+  // table slots, the solved positions' slots, and the edges between consecutive levels, those
+  // into level l + 1 from m_edgeStart[l] to m_edgeStart[l + 1].
   std::vector<uint64_t> m_frontier, m_next;
   std::vector<uint32_t> m_frontierSlots, m_nextSlots, m_solvedSlots;
-  std::vector<uint64_t> m_edges;
+  std::vector<Edge> m_edges;
   std::vector<size_t> m_edgeStart;
 };

@@ -4,10 +4,13 @@
 // sanitizer build checks an evenly spread sample only.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LiteralSearch.h"
+#include "puzzle/LevelTable.h"
 #include "puzzle/StageFile.h"
 #include "puzzle/StageSolver.h"
 
@@ -62,3 +65,38 @@ TEST_P(CommittedStages, SolverPicksTheLiteralSearchSolution) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CommittedStages, ::testing::Range(0, kShards));
+
+// A search bigger than a new thread's level table: the table grows while the levels are being
+// explored, which moves every entry, and the search must still pick the same solution.
+TEST(CommittedStages, ASearchThatOutgrowsTheLevelTableKeepsItsChoice) {
+  const std::vector<CommittedStage>& stages = committedStages();
+  const CommittedStage* source = nullptr;
+  for (const CommittedStage& stage : stages) {
+    if (stage.level == 1 && stage.index == 226) source = &stage;
+  }
+  ASSERT_NE(source, nullptr);
+  // Without block i the stage reaches about 73,000 positions within its ten moves.
+  StageData record = source->data;
+  constexpr int kRemoved = 9;
+  for (int32_t& cell : record.cells) {
+    if (cell == kRemoved) cell = 0;
+    else if (cell > kRemoved) --cell;
+  }
+  --record.blockCount;
+  const std::map<int, BoardProfile> expected = literalSearch(record);
+  ASSERT_EQ(expected.size(), 11u);
+
+  std::map<int, BoardProfile> onNewThread;
+  size_t growths = 0;
+  std::thread worker([&] {
+    StageSolver solver;
+    solver.ReadInput(&record);
+    solver.ReadInputInit();
+    solver.Solve();
+    onNewThread = solver.solutionPath;
+    growths = LevelTable::forThisThread().growths();
+  });
+  worker.join();
+  EXPECT_GT(growths, 0u) << "the search did not outgrow the table";
+  EXPECT_EQ(onNewThread, expected);
+}
