@@ -101,18 +101,28 @@ int PositionLevels::build(const Piece* pieces, int count, int rows, int cols, in
     lane.length = static_cast<uint8_t>(piece.length);
     lane.wall = static_cast<uint8_t>(0xFF << (piece.horizontal ? cols : rows));
     const int maxPosition = (piece.horizontal ? cols : rows) - piece.length + 1;
-    for (int p = 0; p < 8; ++p) {
-      m_cellWords[b][p][0] = m_cellWords[b][p][1] = 0;
-      if (p < 1 || p > maxPosition) continue;
-      for (int k = 0; k < piece.length; ++k) {
-        const int r = (piece.horizontal ? piece.row : p + k) - 1;
-        const int c = (piece.horizontal ? p + k : piece.col) - 1;
-        m_cellWords[b][p][0] |= 1ull << (r * 8 + c);
-        m_cellWords[b][p][1] |= 1ull << (c * 8 + r);
+    // The cells at position 1; each position further on moves them one cell along the line,
+    // one bit in the word of the block's own lines and eight in the other.
+    uint64_t first[2] = {0, 0};
+    for (int k = 0; k < piece.length; ++k) {
+      const int r = piece.horizontal ? piece.row - 1 : k;
+      const int c = piece.horizontal ? k : piece.col - 1;
+      first[0] |= 1ull << (r * 8 + c);
+      first[1] |= 1ull << (c * 8 + r);
+    }
+    const int along = piece.horizontal ? 0 : 1;
+    m_cellWords[b][0][0] = m_cellWords[b][0][1] = 0;
+    for (int p = 1; p < 8; ++p) {
+      const bool onBoard = p <= maxPosition;
+      m_cellWords[b][p][along] = onBoard ? first[along] << (p - 1) : 0;
+      m_cellWords[b][p][1 - along] = onBoard ? first[1 - along] << (8 * (p - 1)) : 0;
+    }
+    if (b == 0) {
+      for (int p = 1; p <= maxPosition; ++p) {
+        const bool coversExit = piece.horizontal ? piece.row == redRow && p <= cols && cols <= p + piece.length - 1
+                                                 : piece.col == cols && p <= redRow && redRow <= p + piece.length - 1;
+        if (coversExit) m_redSolved |= 1u << p;
       }
-      const bool coversExit = piece.horizontal ? piece.row == redRow && p <= cols && cols <= p + piece.length - 1
-                                               : piece.col == cols && p <= redRow && redRow <= p + piece.length - 1;
-      if (b == 0 && coversExit) m_redSolved |= 1u << p;
     }
   }
   // A red block along the exit row: the cells it passes on its way out from each position, and
