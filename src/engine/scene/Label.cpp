@@ -110,23 +110,27 @@ void Label::setAlignment(TextHAlignment hAlign, TextVAlignment vAlign)
     m_hAlign = hAlign;
     m_vAlign = vAlign;
     m_textDirty = true;
+    m_glyphsDirty = true;
 }
 
 void Label::setHorizontalAlignment(TextHAlignment hAlign)
 {
     m_hAlign = hAlign;
     m_textDirty = true;
+    m_glyphsDirty = true;
 }
 
 void Label::setVerticalAlignment(TextVAlignment vAlign)
 {
     m_vAlign = vAlign;
     m_textDirty = true;
+    m_glyphsDirty = true;
 }
 
 void Label::relayout()
 {
     m_textDirty = true;
+    m_glyphsDirty = true;
     MeasureText measure;
     if (m_bitmapFont) {
         const BitmapFont* font = m_bitmapFont.get();
@@ -229,8 +233,9 @@ void Label::drawSystemText(DrawList& list, const AffineTransform& nodeToFrame, c
     list.addQuad(quad);
 }
 
-void Label::drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, const Color4B& color)
+void Label::layOutGlyphs()
 {
+    m_glyphs.clear();
     const float top = textTop();
     for (std::size_t lineIndex = 0; lineIndex < m_lines.size(); ++lineIndex) {
         float penX = alignedLineX(m_lineWidths[lineIndex]);
@@ -247,18 +252,32 @@ void Label::drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, c
             previous = code;
             Texture2D* page = m_bitmapFont->getPage(glyph->page);
             if (page && glyph->width > 0.0f && glyph->height > 0.0f) {
-                DrawCommand& quad = list.append();
-                quad.kind = DrawCommand::Kind::TexturedQuad;
-                quad.transform = nodeToFrame * AffineTransform::translation(penX + glyph->xOffset,
-                                                                            lineTop - glyph->yOffset - glyph->height);
-                quad.width = glyph->width;
-                quad.height = glyph->height;
-                quad.texture = page->getHandle();
-                quad.source = Rect(glyph->x, glyph->y, glyph->width, glyph->height);
-                quad.color = color;
+                m_glyphs.push_back({page, Vec2(penX + glyph->xOffset, lineTop - glyph->yOffset - glyph->height),
+                                    Rect(glyph->x, glyph->y, glyph->width, glyph->height)});
             }
             penX += glyph->xAdvance;
         }
+    }
+    m_glyphsSize = getContentSize();
+    m_glyphsDirty = false;
+}
+
+void Label::drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, const Color4B& color)
+{
+    // The glyphs' places only change with the text, the font, the alignment or the box.
+    const Size& size = getContentSize();
+    if (m_glyphsDirty || size.width != m_glyphsSize.width || size.height != m_glyphsSize.height) {
+        layOutGlyphs();
+    }
+    for (const PlacedGlyph& glyph : m_glyphs) {
+        DrawCommand& quad = list.append();
+        quad.kind = DrawCommand::Kind::TexturedQuad;
+        quad.transform = nodeToFrame * AffineTransform::translation(glyph.origin.x, glyph.origin.y);
+        quad.width = glyph.source.size.width;
+        quad.height = glyph.source.size.height;
+        quad.texture = glyph.page->getHandle();
+        quad.source = glyph.source;
+        quad.color = color;
     }
 }
 

@@ -71,6 +71,7 @@ private:
     void releaseTextTexture();
     void drawSystemText(DrawList& list, const AffineTransform& nodeToFrame, const Color4B& color);
     void drawBitmapText(DrawList& list, const AffineTransform& nodeToFrame, const Color4B& color);
+    void layOutGlyphs();
     float alignedLineX(float lineWidth) const;
     float textTop() const;
 
@@ -89,6 +90,16 @@ private:
     TextureInfo m_textTexture;  // system fonts: rasterised on first draw after a change
     unsigned m_textTextureGeneration = 0;  // the backend that made it
     bool m_textDirty = true;
+
+    // Bitmap fonts: each glyph's quad in the label's space, laid out for the box m_glyphsSize.
+    struct PlacedGlyph {
+        Texture2D* page;  // owned by m_bitmapFont
+        Vec2 origin;
+        Rect source;
+    };
+    std::vector<PlacedGlyph> m_glyphs;
+    Size m_glyphsSize;
+    bool m_glyphsDirty = true;
 };
 
 }  // namespace ve

@@ -94,6 +94,55 @@ TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
     EXPECT_EQ(Label::createWithBMFont("missing.fnt", "1"), nullptr);
 }
 
+// A bitmap label keeps its glyphs' places between frames; every change that moves them (text,
+// alignment, a box set through the dimensions or directly) shows in the next frame exactly as
+// on a label built with the final settings.
+TEST(LabelTest, BitmapGlyphsFollowEveryChangeMadeAfterTheyWereDrawn) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeFile(dir + "digits.png", pngHeader(64, 32));
+    writeFile(dir + "digits.fnt",
+              "common lineHeight=30 base=24 scaleW=64 scaleH=32 pages=1\n"
+              "page id=0 file=\"digits.png\"\n"
+              "char id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0\n"
+              "char id=50 x=10 y=0 width=14 height=20 xoffset=0 yoffset=4 xadvance=15 page=0\n");
+    kit.setSearchPaths({dir});
+    auto drawn = [&kit](Label* label) {
+        Scene* scene = Scene::create();
+        label->setAnchorPoint(Vec2::ZERO);
+        scene->addChild(label);
+        kit.runScene(scene);
+        kit.stepFrames(1);
+        return quads(kit.director().getLastDrawList());
+    };
+    auto expectSame = [](const std::vector<DrawCommand>& a, const std::vector<DrawCommand>& b, const char* what) {
+        ASSERT_EQ(a.size(), b.size()) << what;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            EXPECT_FLOAT_EQ(a[i].transform.tx, b[i].transform.tx) << what << " glyph " << i;
+            EXPECT_FLOAT_EQ(a[i].transform.ty, b[i].transform.ty) << what << " glyph " << i;
+            EXPECT_EQ(a[i].source.origin.x, b[i].source.origin.x) << what << " glyph " << i;
+        }
+    };
+
+    RefPtr<Label> label = Label::createWithBMFont("digits.fnt", "1");
+    ASSERT_EQ(drawn(label.get()).size(), 1u);
+
+    label->setString("212");
+    label->setDimensions(100.0f, 80.0f);
+    label->setAlignment(TextHAlignment::Right, TextVAlignment::Center);
+    RefPtr<Label> fresh = Label::createWithBMFont("digits.fnt", "212");
+    fresh->setDimensions(100.0f, 80.0f);
+    fresh->setAlignment(TextHAlignment::Right, TextVAlignment::Center);
+    expectSame(drawn(label.get()), drawn(fresh.get()), "text, box and alignment");
+
+    label->setContentSize(Size(60.0f, 40.0f));
+    fresh = Label::createWithBMFont("digits.fnt", "212");
+    fresh->setDimensions(100.0f, 80.0f);
+    fresh->setAlignment(TextHAlignment::Right, TextVAlignment::Center);
+    fresh->setContentSize(Size(60.0f, 40.0f));
+    expectSame(drawn(label.get()), drawn(fresh.get()), "content size");
+}
+
 // Numbers from a font file are bounded before any conversion: huge, negative, infinite and
 // NaN values never reach an integer cast; codes and pages out of range drop what they name.
 TEST(BitmapFontTest, OutsideNumbersAreBoundedOrDropped) {
