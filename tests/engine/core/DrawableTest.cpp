@@ -60,9 +60,8 @@ TEST(LabelTest, SystemFontSizesComeFromTheNullMetricsAndWrapToTheBoxWidth) {
     EXPECT_EQ(label->getStringNumLines(), 2);  // 9 characters of 12 in lines of 100
 }
 
-TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
-    TestKit kit;
-    const std::string dir = kit.writablePath();
+// "digits.fnt" in `dir`: the glyphs 1 and 2 on one 64 x 32 page, with 1 then 2 kerned by -2.
+void writeDigitsFont(const std::string& dir) {
     writeFile(dir + "digits.png", pngHeader(64, 32));
     writeFile(dir + "digits.fnt",
               "info face=\"Digits\" size=32\n"
@@ -72,6 +71,12 @@ TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
               "char id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0\n"
               "char id=50 x=10 y=0 width=14 height=20 xoffset=0 yoffset=4 xadvance=15 page=0\n"
               "kerning first=49 second=50 amount=-2\n");
+}
+
+TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
+    TestKit kit;
+    const std::string dir = kit.writablePath();
+    writeDigitsFont(dir);
     kit.setSearchPaths({dir});
     Label* label = Label::createWithBMFont("digits.fnt", "121");
     ASSERT_NE(label, nullptr);
@@ -100,12 +105,7 @@ TEST(LabelTest, BitmapFontLabelsMeasureAndPlaceGlyphsFromTheFntFile) {
 TEST(LabelTest, BitmapGlyphsFollowEveryChangeMadeAfterTheyWereDrawn) {
     TestKit kit;
     const std::string dir = kit.writablePath();
-    writeFile(dir + "digits.png", pngHeader(64, 32));
-    writeFile(dir + "digits.fnt",
-              "common lineHeight=30 base=24 scaleW=64 scaleH=32 pages=1\n"
-              "page id=0 file=\"digits.png\"\n"
-              "char id=49 x=0 y=0 width=10 height=20 xoffset=1 yoffset=4 xadvance=12 page=0\n"
-              "char id=50 x=10 y=0 width=14 height=20 xoffset=0 yoffset=4 xadvance=15 page=0\n");
+    writeDigitsFont(dir);
     kit.setSearchPaths({dir});
     auto drawn = [&kit](Label* label) {
         Scene* scene = Scene::create();
