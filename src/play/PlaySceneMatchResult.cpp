@@ -221,14 +221,10 @@ void PlayScene::sendMultiAchievement()
 
 // --- rematch ------------------------------------------------------------------------------------
 
-bool PlayScene::OnClick_multiresult_menu(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside)
+bool PlayScene::OnClick_multiresult_menu(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside)
 {
-    if (!isTouchInputEnabled() || !inside) return false;
-    if (event != CLICK_EVENT_ENDED) return true;
-    playSound("BTN_CLICK");
-    getTouchListener()->setEnabled(false);
-    replaceWithTitle(0.5f);
-    return true;
+    // The match result's menu button leaves for the title as the single-play one does.
+    return OnClick_playerresult_menu(sender, touch, event, tag, inside);
 }
 
 bool PlayScene::OnClick_multiresult_retry(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int, bool inside)
