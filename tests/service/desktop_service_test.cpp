@@ -205,6 +205,10 @@ TEST(DesktopServiceConnection, ListsReadFromTheServiceAreFormattedDefensively) {
   EXPECT_EQ(DesktopHost::formatServiceList("googleleaderboard",
                                            R"({"leaderboard":[{"name":"A","score":3},5,{"name":7,"score":"x"}]})"),
             "Leaderboard: match wins\n1. A  3\n3. ?  0");
+  // Whole numbers beyond 64 bits, written either way, are no score (reading them would throw).
+  EXPECT_EQ(DesktopHost::formatServiceList(
+                "googleleaderboard", R"({"leaderboard":[{"name":"B","score":18446744073709551615},{"name":"C","score":1.7e19}]})"),
+            "Leaderboard: match wins\n1. B  0\n2. C  0");
   EXPECT_EQ(DesktopHost::formatServiceList("googleachivement", R"({"achievements":[{"key":"k1"},{"key":2}]})"),
             "Achievements unlocked\nk1");
 }

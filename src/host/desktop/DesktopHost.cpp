@@ -334,7 +334,7 @@ std::string DesktopHost::formatServiceList(const std::string& command, const std
       if (!row.isObject()) continue;
       text.append("\n").append(std::to_string(i + 1)).append(". ");
       text.append(row["name"].isString() ? row["name"].asString() : std::string("?")).append("  ");
-      text.append(row["score"].isIntegral() ? std::to_string(row["score"].asLargestInt()) : std::string("0"));
+      text.append(row["score"].isInt64() ? std::to_string(row["score"].asInt64()) : std::string("0"));
     }
     return text;
   }
