@@ -20,7 +20,13 @@ JNIEnv* threadEnvironment(JavaVM* vm) {
   if (state != JNI_EDETACHED) return nullptr;
   JavaVMAttachArgs arguments{JNI_VERSION_1_6, const_cast<char*>("velmstone-native"), nullptr};
   JNIEnv* attached = nullptr;
-  if (vm->AttachCurrentThread(reinterpret_cast<void**>(&attached), &arguments) != JNI_OK) return nullptr;
+  // The NDK's jni.h takes JNIEnv** here where the JDK's takes void**.
+#ifdef __ANDROID__
+  JNIEnv** slot = &attached;
+#else
+  void** slot = reinterpret_cast<void**>(&attached);
+#endif
+  if (vm->AttachCurrentThread(slot, &arguments) != JNI_OK) return nullptr;
   t_attached.vm = vm;
   return attached;
 }
