@@ -70,7 +70,7 @@ Json::Value setMyPayload(const Member& member) {
 
 }  // namespace
 
-ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io) {
+ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io), m_acceptRetry(m_io) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
@@ -149,7 +149,19 @@ void ServiceCore::stop() {
 void ServiceCore::accept() {
   m_acceptor.async_accept([this](const asio::error_code& code, asio::ip::tcp::socket socket) {
     if (code == asio::error::operation_aborted || !m_acceptor.is_open()) return;
-    if (!code) {
+    if (code) {
+      // Out of file handles or another passing failure: trying again at once would spin, so
+      // wait a little and say so once until an accept works again.
+      if (!m_acceptFailing) log(LogLevel::Warning, "cannot accept connections: " + code.message());
+      m_acceptFailing = true;
+      m_acceptRetry.expires_after(std::chrono::milliseconds(100));
+      m_acceptRetry.async_wait([this](const asio::error_code& waited) {
+        if (!waited && m_acceptor.is_open()) accept();
+      });
+      return;
+    }
+    m_acceptFailing = false;
+    {
       if (m_sessions.size() >= m_config.maxConnections) {
         log(LogLevel::Warning, "refused a connection: too many connections");
         asio::error_code ignored;
@@ -356,6 +368,15 @@ bool ServiceCore::idle(const Session& session) const {
          !session.inviting;
 }
 
+void ServiceCore::stopWaiting(Session& session) {
+  if (session.practiceTimer) session.practiceTimer->cancel();
+  if (!session.waiting) return;
+  session.waiting = false;
+  m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
+                                 [&](const std::weak_ptr<Session>& weak) { return weak.lock().get() == &session; }),
+                  m_waiting.end());
+}
+
 void ServiceCore::startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed) {
   if (session->room) {
     session->deliver(event("onerror", "1", "Leave the current match first."));
@@ -412,26 +433,27 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session) {
   for (const auto& other : m_sessions) {
     if (other == session || other->playerId == session->playerId || !idle(*other)) continue;
     // Each player keeps the newest few open invitations, one per inviter.
+    // An inviter who asks again only moves its invitation to the newest place: the invitee
+    // has been told once, and a repeated request must not reach every idle player again.
     auto& list = m_invitations[other->playerId];
+    bool known = false;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const std::weak_ptr<Session>& weak) {
                                 const auto inviter = weak.lock();
+                                if (inviter == session) known = true;
                                 return !inviter || inviter == session || !inviter->open();
                               }),
                list.end());
     if (list.size() >= kMaxInvitations) list.erase(list.begin());
     list.push_back(session);
-    other->deliver(event("googleinviteed", "0", session->name));
+    if (!known) other->deliver(event("googleinviteed", "0", session->name));
     ++invited;
   }
   if (invited == 0) {
     session->deliver(event("onerror", "1", "No other signed-in player is free to invite right now."));
     return;
   }
-  if (session->waiting) {
-    session->waiting = false;
-    if (session->practiceTimer) session->practiceTimer->cancel();
-  }
+  stopWaiting(*session);
   session->inviting = true;
 }
 
@@ -457,10 +479,7 @@ void ServiceCore::acceptInvitation(const std::shared_ptr<Session>& session, cons
                            command == "googleinviteview" ? "There are no invitations." : "The invitation is no longer open."));
     return;
   }
-  if (session->waiting) {
-    session->waiting = false;
-    if (session->practiceTimer) session->practiceTimer->cancel();
-  }
+  stopWaiting(*session);
   session->inviting = false;
   formRoom(inviter, session);
 }
@@ -474,9 +493,8 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     member->room = room;
     if (!member->isPractice()) {
       auto& session = static_cast<Session&>(*member);
-      session.waiting = false;
+      stopWaiting(session);
       session.inviting = false;
-      if (session.practiceTimer) session.practiceTimer->cancel();
     }
   }
   a->parid = "r" + std::to_string(room->id) + "-" + randomHex(6);
@@ -597,13 +615,7 @@ void ServiceCore::releaseDelayed(const std::shared_ptr<Member>& target) {
 void ServiceCore::leave(Member& member, bool tellLeaver) {
   if (!member.isPractice()) {
     auto& session = static_cast<Session&>(member);
-    if (session.practiceTimer) session.practiceTimer->cancel();
-    if (session.waiting) {
-      session.waiting = false;
-      m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
-                                     [&](const std::weak_ptr<Session>& weak) { return weak.lock().get() == &session; }),
-                      m_waiting.end());
-    }
+    stopWaiting(session);
     session.inviting = false;
   }
   const std::shared_ptr<Room> room = member.room;

@@ -84,6 +84,8 @@ class ServiceCore {
   // Passes a payload to the other member; false when it is too long to pass on.
   bool relay(Member& from, const std::string& payload);
   void leave(Member& member, bool tellLeaver);
+  // Takes a session out of the match queue and stops its wait for the practice player.
+  void stopWaiting(Session& session);
 
   static Json::Value event(const char* command, const char* code, const std::string& message);
   static Json::Value setData(const Json::Value& payload);
@@ -115,6 +117,8 @@ class ServiceCore {
   ServiceConfig m_config;
   asio::io_context m_io;
   asio::ip::tcp::acceptor m_acceptor;
+  asio::steady_timer m_acceptRetry;
+  bool m_acceptFailing = false;
   std::thread m_thread;
   std::atomic<bool> m_running{false};
   bool m_stopping = false;
