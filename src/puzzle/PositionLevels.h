@@ -13,6 +13,17 @@ struct Piece;
 
 class PositionLevels {
  public:
+  // A copy starts empty: levels and marks belong to one search, and the scratch buffers (a few
+  // megabytes after a large search) are only room to reuse, not worth copying with a board.
+  PositionLevels() = default;
+  PositionLevels(const PositionLevels&) {}
+  PositionLevels(PositionLevels&&) = default;
+  PositionLevels& operator=(const PositionLevels&) {
+    clear();
+    return *this;
+  }
+  PositionLevels& operator=(PositionLevels&&) = default;
+
   // Explores from `startCode` (see SeenTable for the code); returns the optimal move count, or
   // -1 when no solved position is reachable within `maxMoves`. The red block is piece 0; the
   // position is solved when it covers cell (redRow, cols). Uses the calling thread's level
