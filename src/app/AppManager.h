@@ -134,6 +134,7 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   // Pending host messages (a copy, taken under the lock; not from inside a listener, which
   // runs with the lock held).
   static std::vector<std::string> pendingGameMessages();
+  static std::size_t pendingGameMessageCount();  // any thread
 
   // The scene a game invitation opens when neither the title nor the play scene is shown;
   // the title scene installs its factory. Without one an invitation only sets m_invited.

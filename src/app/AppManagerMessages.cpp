@@ -71,6 +71,11 @@ std::vector<std::string> AppManager::pendingGameMessages() {
   return std::vector<std::string>(s_zvPlayGameMessageArr.begin(), s_zvPlayGameMessageArr.end());
 }
 
+std::size_t AppManager::pendingGameMessageCount() {
+  MessageLock lock;
+  return s_zvPlayGameMessageArr.size();
+}
+
 void AppManager::setInvitedSceneFactory(SceneFactory factory) { g_invitedSceneFactory = factory; }
 
 void AppManager::gameMessageTimer(float dt) {

@@ -1,11 +1,14 @@
 // The desktop host against a game service started by the test: sign-in with the device's kept
 // secret, refusal of another secret, an unreachable service, events from the other player and
-// the lost room, the service's lists over the scene, and the service run inside the program.
+// the lost room, the service's lists over the scene, and the service run inside the program. A service that floods the game is dropped.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <asio.hpp>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "app/AppFixture.h"
 #include "host/HostCalls.h"
 #include "host/desktop/DesktopServiceConfig.h"
+#include "host/desktop/ServiceConnection.h"
 #include "multiplayer/ZvPlayGameListener.h"
 
 namespace {
@@ -211,4 +215,43 @@ TEST(DesktopServiceConnection, ListsReadFromTheServiceAreFormattedDefensively) {
             "Leaderboard: match wins\n1. B  0\n2. C  0");
   EXPECT_EQ(DesktopHost::formatServiceList("googleachivement", R"({"achievements":[{"key":"k1"},{"key":2}]})"),
             "Achievements unlocked\nk1");
+}
+
+// A service that floods the game with events: once the game has `most` of them waiting, the
+// next line drops the connection instead of growing the queue.
+TEST(DesktopServiceConnection, AFloodingServiceIsDroppedOnceTheGameFallsBehind) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  std::atomic<std::size_t> handed{0};
+  bool sawEnd = false;
+  std::thread service([&] {
+    asio::ip::tcp::socket socket(io);
+    acceptor.accept(socket);
+    asio::streambuf input;
+    asio::error_code error;
+    asio::read_until(socket, input, '\n', error);  // the hello
+    std::string lines = R"({"command":"hello","ret_code":"0","ret_msg":""})" "\n";
+    for (int i = 0; i < 100; ++i) lines += R"({"command":"onmessage","ret_code":"0","ret_msg":"m)" + std::to_string(i) + "\"}\n";
+    asio::write(socket, asio::buffer(lines), error);
+    // Read what the client sends until it closes the connection (or give up after 10 s).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pollfd entry{socket.native_handle(), POLLIN, 0};
+      if (::poll(&entry, 1, 100) <= 0) continue;
+      char chunk[4096];
+      if (::recv(socket.native_handle(), chunk, sizeof chunk, 0) <= 0) {
+        sawEnd = true;
+        break;
+      }
+    }
+  });
+  DesktopServiceConfig config;
+  config.address = loopback(acceptor.local_endpoint().port());
+  ServiceConnection connection(config, {"dev-flood", "0123456789abcdef0123456789abcdef", "Flood"},
+                               [&](const std::string&) { ++handed; }, [](const std::string&, const std::string&) {});
+  connection.limitBacklog([&] { return handed.load(); }, 10);  // the game handles nothing
+  connection.start();
+  service.join();
+  EXPECT_TRUE(sawEnd) << "the connection was dropped";
+  EXPECT_EQ(handed.load(), 10u);
 }

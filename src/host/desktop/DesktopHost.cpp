@@ -27,6 +27,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/thread/EngineThreadQueue.h"
+#include "app/AppManager.h"
 #include "host/HostCalls.h"
 #include "host/NativeEntryPoints.h"
 #include "host/desktop/DesktopHostConfig.h"
@@ -307,6 +308,9 @@ void DesktopHost::connectService() {
   m_service = std::make_unique<ServiceConnection>(
       config, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
       [this](const std::string& command, const std::string& text) { showServiceList(command, text); });
+  // The game takes one event every 0.02 s; a real match never leaves more than a few waiting.
+  constexpr std::size_t kMostPendingEvents = 2000;
+  m_service->limitBacklog([] { return AppManager::pendingGameMessageCount(); }, kMostPendingEvents);
   m_service->start();
 }
 

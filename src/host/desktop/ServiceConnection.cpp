@@ -42,6 +42,8 @@ struct ServiceConnection::Impl {
   Identity identity;
   EventSink events;
   ListSink lists;
+  std::function<std::size_t()> gameBacklog;
+  std::size_t mostBacklog = 0;
 
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
@@ -254,6 +256,10 @@ struct ServiceConnection::Impl {
         if (what == "myoutend" || what == "oppout" || what == "disconroom") inRoom = false;
       }
     }
+    if (gameBacklog && gameBacklog() >= mostBacklog) {
+      lost("the service sends more than the game can handle");
+      return;
+    }
     events(line);
   }
 
@@ -316,6 +322,11 @@ ServiceConnection::ServiceConnection(const DesktopServiceConfig& config, Identit
   m_impl->identity = std::move(identity);
   m_impl->events = std::move(events);
   m_impl->lists = std::move(lists);
+}
+
+void ServiceConnection::limitBacklog(std::function<std::size_t()> pending, std::size_t most) {
+  m_impl->gameBacklog = std::move(pending);
+  m_impl->mostBacklog = most;
 }
 
 ServiceConnection::~ServiceConnection() {

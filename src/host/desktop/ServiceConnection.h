@@ -32,6 +32,10 @@ class ServiceConnection {
   ServiceConnection(const ServiceConnection&) = delete;
   ServiceConnection& operator=(const ServiceConnection&) = delete;
 
+  // Before start: `pending` tells how many events the game has not handled yet; a service line
+  // that finds `most` of them waiting drops the connection instead of queueing more, so a
+  // service that floods the game cannot grow its queue without end.
+  void limitBacklog(std::function<std::size_t()> pending, std::size_t most);
   // Starts the thread and the first connection attempt.
   void start();
   // Any thread: queues one request.
