@@ -1,6 +1,7 @@
 // The desktop host against a game service started by the test: sign-in with the device's kept
 // secret, refusal of another secret, an unreachable service, events from the other player and
-// the lost room, the service's lists over the scene, and the service run inside the program. A service that floods the game is dropped.
+// the lost room, the service's lists over the scene, the service run inside the program, and a
+// service that floods the game.
 #include <gtest/gtest.h>
 #include <json/json.h>
 #include <asio.hpp>
