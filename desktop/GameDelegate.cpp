@@ -4,6 +4,7 @@
 #include "DesktopOptions.h"
 #include "app/AppDelegate.h"
 #include "engine/base/DiagnosticLog.h"
+#include "host/Host.h"
 #include "host/desktop/DesktopHost.h"
 #include "host/desktop/DesktopServiceConfig.h"
 
@@ -32,6 +33,14 @@ public:
         installDesktopHost(config);
         ve::setDiagnosticLogging(options.verbose);
         m_game = std::make_unique<AppDelegate>();
+    }
+
+    // The host goes right after the game: its connection thread and the service run inside
+    // stop here, while the engine they post to still exists, not among the static objects.
+    ~DesktopGameDelegate() override
+    {
+        m_game.reset();
+        setHost(nullptr);
     }
 
     void initContextAttributes() override { m_game->initContextAttributes(); }
