@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 
+#include "ServiceConfig.h"
+
 namespace {
 
 bool isCode(const std::string& value)
@@ -19,17 +21,13 @@ bool isCode(const std::string& value)
     return true;
 }
 
-// ADDR:PORT with a port of 1..65535 ("[v6]:PORT" for IPv6).
+// ADDR:PORT as the connection reads it: a numeric address ("[v6]:PORT" for IPv6) and a port of
+// 1..65535.
 bool isServiceAddress(const std::string& value)
 {
-    const std::size_t colon = value.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 >= value.size()) {
-        return false;
-    }
-    unsigned port = 0;
-    const char* end = value.data() + value.size();
-    auto [next, error] = std::from_chars(value.data() + colon + 1, end, port);
-    return error == std::errc() && next == end && port >= 1 && port <= 65535;
+    std::string address;
+    unsigned short port = 0;
+    return vs::splitListenAddress(value, address, port) && port != 0;
 }
 
 bool parseFrameCount(const std::string& value, long& frames)
