@@ -99,6 +99,29 @@ TEST(DesktopServiceConnection, SignsInWithTheDeviceSecretAndRefusesAnotherOne) {
   ASSERT_TRUE(stepUntil(app, [&] { return !m.m_signedIn; }));
 }
 
+// A secret that cannot be written is never shown to the service: it would remember it, and the
+// next run, without it, would be refused for good.
+TEST(DesktopServiceConnection, ASecretThatCannotBeKeptIsNeverSent) {
+  RunningService running(plainConfig());
+  ServiceConfigScope scope(loopback(running.port()));
+  AppFixture app;
+  AppManager& m = app.manager();
+  const std::string secretPath = app.kit().writablePath() + DesktopHost::kServiceSecretFile;
+  std::filesystem::create_directories(secretPath);  // a folder where the file should go
+  auto* host = dynamic_cast<DesktopHost*>(currentHost());
+  ASSERT_NE(host, nullptr);
+  m.m_signedIn = true;
+  send("googlelogin");
+  EXPECT_TRUE(stepUntil(app, [&] { return !m.m_signedIn; })) << "\"googlelogin\" with \"ret_code\" \"1\"";
+  EXPECT_EQ(host->serviceConnection(), nullptr);
+  EXPECT_EQ(running.service().handledCount("hello"), 0u);
+
+  // Once the folder is gone the secret is written and the sign-in works.
+  std::filesystem::remove(secretPath);
+  send("googlelogin");
+  EXPECT_TRUE(stepUntil(app, [&] { return m.m_signedIn && !m.m_myInfo->m_id.empty(); }));
+}
+
 TEST(DesktopServiceConnection, SignInFailsWhileTheServiceCannotBeReached) {
   RunningService gone(plainConfig());
   const unsigned short port = gone.port();

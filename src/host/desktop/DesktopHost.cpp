@@ -22,6 +22,7 @@
 #include "engine/actions/CompositeActions.h"
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/base/DiagnosticLog.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
@@ -199,7 +200,12 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
   }
   reply["ret_code"] = "0";
   if (!desktopServiceConfig().address.empty()) {
-    connectService();
+    if (!connectService()) {
+      const std::optional<Json::Value> failure = ServiceConnection::failureEvent(
+          request["command"].asString(), "This device cannot keep its game service key in the data folder.");
+      if (failure) postEvent(*failure);
+      return writeCompact(reply);
+    }
     m_service->request(request);
     return writeCompact(reply);
   }
@@ -298,12 +304,13 @@ std::string DesktopHost::deviceUuid() {
   return m_deviceUuid;
 }
 
-void DesktopHost::connectService() {
+bool DesktopHost::connectService() {
   const DesktopServiceConfig& config = desktopServiceConfig();
-  if (m_service || config.address.empty()) return;
+  if (m_service || config.address.empty()) return true;
   ServiceConnection::Identity identity;
   identity.device = deviceUuid();
   identity.secret = serviceSecret();
+  if (identity.secret.empty()) return false;
   identity.name = desktopHostConfig().playerName.empty() ? loginName() : desktopHostConfig().playerName;
   m_service = std::make_unique<ServiceConnection>(
       config, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
@@ -312,6 +319,7 @@ void DesktopHost::connectService() {
   constexpr std::size_t kMostPendingEvents = 2000;
   m_service->limitBacklog([] { return AppManager::pendingGameMessageCount(); }, kMostPendingEvents);
   m_service->start();
+  return true;
 }
 
 std::string DesktopHost::serviceSecret() {
@@ -321,7 +329,10 @@ std::string DesktopHost::serviceSecret() {
   while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
   if (isSecretText(stored)) return stored;
   const std::string secret = randomSecret();
-  writePrivateFile(path, secret + "\n");
+  if (!writePrivateFile(path, secret + "\n")) {
+    ve::logDiagnostic("cannot keep the device's service secret in %s", path.c_str());
+    return std::string();
+  }
   return secret;
 }
 

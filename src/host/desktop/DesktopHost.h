@@ -48,8 +48,10 @@ class DesktopHost : public Host {
   void setLinkOpener(std::function<void(const std::string&)> opener);
 
   // Connects to the configured game service (done at the first game-service request, so a run
-  // that never goes online opens no connection); no-op without one.
-  void connectService();
+  // that never goes online opens no connection); no-op without one. False, and no connection,
+  // while the device's secret cannot be kept on disk: the service would remember a secret the
+  // next run no longer has and refuse the device from then on.
+  bool connectService();
   // The connection, null without a configured service.
   ServiceConnection* serviceConnection() { return m_service.get(); }
   // The text of the last service list shown over the scene; waitForOverlay waits (up to the
@@ -71,6 +73,7 @@ class DesktopHost : public Host {
   void showToast(const std::string& text);
   void openLink(const std::string& address);
   std::string deviceUuid();
+  // The device's kept secret, made and written on first use; empty when it cannot be written.
   std::string serviceSecret();
   void showServiceList(const std::string& command, const std::string& listText);
 

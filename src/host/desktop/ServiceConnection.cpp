@@ -35,6 +35,16 @@ Json::Value hostEvent(const char* command, const char* code, const std::string& 
 }
 }  // namespace
 
+std::optional<Json::Value> ServiceConnection::failureEvent(const std::string& command, const std::string& text) {
+  if (command == "googlelogin") return hostEvent("googlelogin", "1", text);
+  if (command == "googlelogout") return hostEvent("googlelogout", "0", std::string());
+  if (command == "leavematch" || command == "sendmessage" || command == "gamestart" || command == "changejavadata" ||
+      command == "changeleaderboard_multiwin" || command == "unlockachivement") {
+    return std::nullopt;
+  }
+  return hostEvent("onerror", "1", text);
+}
+
 struct ServiceConnection::Impl {
   enum class State { Idle, Connecting, Ready };
 
@@ -170,16 +180,12 @@ struct ServiceConnection::Impl {
     pending.clear();
     bool reported = false;
     for (const auto& [command, line] : waiting) {
-      if (command == "googlelogin") {
-        emit(hostEvent("googlelogin", "1", text));
-      } else if (command == "googlelogout") {
-        emit(hostEvent("googlelogout", "0", std::string()));
-      } else if (!reported && command != "leavematch" && command != "sendmessage" && command != "gamestart" &&
-                 command != "changejavadata" && command != "changeleaderboard_multiwin" &&
-                 command != "unlockachivement") {
-        emit(hostEvent("onerror", "1", text));
-        reported = true;
-      }
+      std::optional<Json::Value> event = failureEvent(command, text);
+      if (!event) continue;
+      const bool error = (*event)["command"] == "onerror";
+      if (error && reported) continue;  // one error for all the requests that waited
+      reported = reported || error;
+      emit(*event);
     }
   }
 

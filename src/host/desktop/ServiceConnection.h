@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <json/value.h>
@@ -36,6 +37,9 @@ class ServiceConnection {
   // that finds `most` of them waiting drops the connection instead of queueing more, so a
   // service that floods the game cannot grow its queue without end.
   void limitBacklog(std::function<std::size_t()> pending, std::size_t most);
+  // What the game hears when `command` could not reach the service: a failed sign-in, a
+  // finished sign-out, nothing for the requests the game does not wait on, else an error.
+  static std::optional<Json::Value> failureEvent(const std::string& command, const std::string& text);
   // Starts the thread and the first connection attempt.
   void start();
   // Any thread: queues one request.
