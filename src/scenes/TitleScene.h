@@ -43,7 +43,6 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   static constexpr const char* kGdprNoticeDialogName = "title_gdpr_notice_dialog";
   // The warning dialogs of the game service (errors, protocol version, room lost, opponent gone).
   static constexpr const char* kOnlineDialogName = "title_online_dialog";
-  static constexpr float kMatchFadeSeconds = 0.5f;
   // The side-panel swipe: a drag follows the finger at this share once it exceeds the dead
   // zone; a quick swipe further than the distance closes the panel.
   static constexpr float kSwipeFollowShare = 0.3f;

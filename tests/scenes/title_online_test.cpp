@@ -262,7 +262,7 @@ TEST_F(TitleOnlineTest, OpponentRecordStartsTheMatchOnceWithTheHostChosen) {
   AppManager* app = game.manager();
   app->m_myInfo->m_win = 3;
   app->m_myInfo->m_lose = 1;
-  app->setStartFlag(false);
+  app->setStartFlag(true);  // must be cleared: the guest does not start the maps
   // Fewer wins than the local player: the local player is the guest. Hostile extras and a
   // repeated record change nothing.
   const std::string record =
