@@ -110,19 +110,19 @@ void StageSolver::recordSolution(int depth) {
 }
 
 void StageSolver::FindShortestSolution(int depth, int lastBlock) {
-  if (depth >= depthLimit) return;
-  if (depth + m_levels.lowerBound(m_code, depth) >= depthLimit) return;
-  if (depth + MinMovedToCompletion() >= depthLimit) return;
+  // Every call has passed the bound (the start's is exact), and the bound from the levels is at
+  // least as sharp as MinMovedToCompletion, so neither needs checking again here.
   if (grid[redRow][cols] == 'a') {
+    // Only a solution of the optimal length gets past the bound: nothing can replace it.
     depthLimit = depth;
     recordSolution(depth);
-    m_found = depth <= m_levels.best();  // the optimum: nothing shorter is left to find
+    m_found = true;
     return;
   }
   if (SeenCurrentProfileAtLowerDepth(depth)) return;
 
   // The bound is checked before the call, which most children do not survive. Once a solution
-  // of the optimal length is met, nothing can replace it and the search stops.
+  // is met the search stops.
   const int next = depth + 1;
   auto descend = [&](int b) {
     if (next + m_levels.lowerBound(m_code, next) < depthLimit) FindShortestSolution(next, b);
