@@ -300,6 +300,12 @@ void PlayScene::onMessage(const std::string& message)
         break;
     }
     case MatchCommand::TurnEnd: {
+        // Once the match is decided the counts are the ones the verdict was drawn from; a late
+        // move would make the result board contradict it.
+        if (matchDecided()) {
+            sendMsg_TurnEnd_ACk();
+            return;
+        }
         const int previous = data.oppMapIdx;
         const int solved = in.intMember("or");
         data.oppMapIdx = solved;
