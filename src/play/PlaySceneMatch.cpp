@@ -151,6 +151,9 @@ void PlayScene::resetMatchGame()
     data.m_oppSide = data.m_opp->m_side;
     m_timeWarn = false;
     checkTimer();
+    // The result board goes now on both sides: the host's next start reaches the other player
+    // only later, and until then its rematch button would file a request for the new match.
+    m_overlayLayer->setVisible(false);
     if (host) data.stateChanged = true;
 }
 

@@ -120,6 +120,25 @@ TEST_F(MatchResult, MovesReportedAfterTheDecisionLeaveTheCountsTheVerdictCameFro
     EXPECT_EQ(save().getWin(), 1);
 }
 
+TEST_F(MatchResult, GuestsResultBoardGoesWithTheResetBeforeTheHostsStart)
+{
+    PlayScene* play = startAsGuest();
+    deliverJson(match::endMessage(3));
+    kit().stepSeconds(0.6f);
+    ASSERT_TRUE(tapNamed("matchRetry"));
+    deliverJson(match::commandMessage(MatchCommand::Retry));
+    ASSERT_EQ(play->gameData().state, GAME_ST_INIT) << "both asked";
+    EXPECT_FALSE(play->overlayLayer()->isVisible()) << "the board goes before the host's start arrives";
+
+    kit().tapNode(kit().findByName("matchRetry"));
+    EXPECT_FALSE(play->gameData().myRetry);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Retry).size(), 1u) << "nothing asked for the new match";
+    const int32_t maps[3] = {20, 21, 22};
+    deliverJson(match::initMessage(false, maps, oppMapData()));
+    kit().stepSeconds(1.7f);
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
+}
+
 TEST_F(MatchResult, RematchWhenTheOpponentAsksFirstPollsUntilBothAsked)
 {
     PlayScene* play = startAsGuest();
