@@ -253,7 +253,10 @@ private:
     bool matchDecided() const;
     void runMatchResult();
     void showMatchResultLayer(int verdict);
+    // Counts the outcome (a win also earns a hint) and saves the record once.
     void countMatchOutcome(int verdict);
+    // A won match, however decided: the won board, the count, the leaderboard and achievements.
+    void showMatchWin();
     void startRematch();
     void matchGivesUp();
     void matchSceneDestroyed();

@@ -151,6 +151,9 @@ void PlayScene::resetMatchGame()
     data.m_oppSide = data.m_opp->m_side;
     m_timeWarn = false;
     checkTimer();
+    // The result board goes now on both sides: the host's next start reaches the other player
+    // only later, and until then its rematch button would file a request for the new match.
+    m_overlayLayer->setVisible(false);
     if (host) data.stateChanged = true;
 }
 
@@ -300,6 +303,12 @@ void PlayScene::onMessage(const std::string& message)
         break;
     }
     case MatchCommand::TurnEnd: {
+        // Once the match is decided the counts are the ones the verdict was drawn from; a late
+        // move would make the result board contradict it.
+        if (matchDecided()) {
+            sendMsg_TurnEnd_ACk();
+            return;
+        }
         const int previous = data.oppMapIdx;
         const int solved = in.intMember("or");
         data.oppMapIdx = solved;

@@ -180,11 +180,7 @@ void PlayScene::onSetData(const std::string& data)
         stopHintReplay();
         showMatchDialog(localized("oppout"), false, &PlayScene::OnClick_Quit_End, nullptr, "oppGone");
         if (game.running) {
-            showEffectLayer(2, 0);
-            countMatchOutcome(0);
-            sendLeaderBoardScore();
-            sendMultiAchievement();
-            playSound("WIN");
+            showMatchWin();
             game.running = false;
             game.ended = true;
         }

@@ -151,11 +151,6 @@ void PlayScene::showMatchResultLayer(int verdict)
 
     if (m_matchTitle) m_matchTitle->setTileIndex(verdict == 0 ? 0 : (verdict == 1 ? 2 : 1));
     m_rewardBadge->setVisible(verdict == 0);
-    if (verdict == 0 && app != nullptr) {
-        SaveData* save = app->getSaveData();
-        save->setHintCnt(save->getHintCnt() + 1);
-        app->saveSaveData();
-    }
 }
 
 void PlayScene::countMatchOutcome(int verdict)
@@ -167,6 +162,7 @@ void PlayScene::countMatchOutcome(int verdict)
     PlayerGameInfo& me = *m_gameData->m_me;
     if (verdict == 0) {
         save->setWin(save->getWin() + 1);
+        save->setHintCnt(save->getHintCnt() + 1);
         if (mine) mine->m_win += 1;
         me.m_win += 1;
     } else if (verdict == 1) {
@@ -190,17 +186,22 @@ void PlayScene::runMatchResult()
         showEffectLayer(2, 1);
         countMatchOutcome(1);
     } else if (data.won) {
-        showEffectLayer(2, 0);
-        countMatchOutcome(0);
-        sendLeaderBoardScore();
-        sendMultiAchievement();
-        playSound("WIN");
+        showMatchWin();
     } else {
         showEffectLayer(2, 2);
         countMatchOutcome(2);
         playSound("GAMEOVER_LOSE");
     }
     if (AppManager* app = playApp()) app->sendMyWinLose();
+}
+
+void PlayScene::showMatchWin()
+{
+    showEffectLayer(2, 0);
+    countMatchOutcome(0);
+    sendLeaderBoardScore();
+    sendMultiAchievement();
+    playSound("WIN");
 }
 
 void PlayScene::sendMultiAchievement()

@@ -93,9 +93,14 @@ void PlayScene::checkGameSt()
 void PlayScene::changeGameSt(float)
 {
     unschedule(&PlayScene::changeGameSt);
+    GameData& data = *m_gameData;
+    // A match whose opponent left, or that is already decided, stops where it is: the opening
+    // does not start play against nobody, the map change loads no map and reports nothing, and
+    // the result board a departed opponent left on the screen stays up.
+    const bool stopped = m_gamemode == 1 && (m_oppOut || data.ended);
+    if (stopped && (data.state == GAME_ST_STARTING || data.state == GAME_ST_NEXT_MAP)) return;
     unschedule(&PlayScene::hideEffectLayer);
     hideEffectLayers();
-    GameData& data = *m_gameData;
     switch (data.state) {
     case GAME_ST_STARTING:
         player_data_refresh();

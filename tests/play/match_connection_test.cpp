@@ -110,6 +110,47 @@ TEST_F(MatchConnection, OpponentGoneMidMatchWinsOnceAndTheClockChangesNothing)
     EXPECT_TRUE(play->isLeaving()) << "the match was still on the board: ok leaves it";
 }
 
+TEST_F(MatchConnection, OpponentGoneDuringTheOpeningNeverStartsTheMatch)
+{
+    PlayScene* play = enter(false);
+    const int32_t maps[3] = {1, 2, 3};
+    deliverJson(match::initMessage(false, maps, oppMapData()));
+    ASSERT_TRUE(kit().stepUntil([&] { return play->gameData().state == GAME_ST_STARTING; }));
+    report("oppout");
+    stepAnswering(85.0f);
+    EXPECT_NE(play->gameData().state, GAME_ST_PLAYING) << "no match against a departed opponent";
+    EXPECT_FALSE(play->gameData().running);
+    EXPECT_EQ(save().getWin() + save().getDraw() + save().getLose(), 0) << "the clock never ran";
+
+    kit().tapNode(dialogButton(dialog("oppGone"), PopLayer::kOkZ));
+    EXPECT_TRUE(play->isLeaving());
+    kit().runScene(ve::Scene::create());
+    kit().stepFrames(2);
+    EXPECT_EQ(save().getWin() + save().getDraw() + save().getLose(), 0) << "leaving counts nothing";
+}
+
+TEST_F(MatchConnection, OpponentGoneDuringAMapChangeKeepsTheWonBoardAndLoadsNothing)
+{
+    PlayScene* play = startAsGuest();
+    solveBoard();
+    ASSERT_EQ(play->gameData().state, GAME_ST_NEXT_MAP);
+    const size_t reports = matchHost().sentOf(MatchCommand::TurnEnd).size();
+    report("oppout");
+    EXPECT_EQ(save().getWin(), 1);
+    kit().stepSeconds(1.0f);
+    EXPECT_TRUE(play->overlayLayer()->isVisible() && play->matchResultLayer()->isVisible())
+        << "the won board stays up";
+    EXPECT_NE(play->gameData().state, GAME_ST_PLAYING);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::TurnEnd).size(), reports) << "no next map reported to nobody";
+
+    kit().tapNode(dialogButton(dialog("oppGone"), PopLayer::kOkZ));
+    EXPECT_TRUE(play->isLeaving());
+    kit().runScene(ve::Scene::create());
+    kit().stepFrames(2);
+    EXPECT_EQ(save().getWin(), 1);
+    EXPECT_EQ(save().getLose() + save().getDraw(), 0);
+}
+
 TEST_F(MatchConnection, RoomLostWhileRunningShowsADialogWhoseOkLeaves)
 {
     PlayScene* play = startAsGuest();

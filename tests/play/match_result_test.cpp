@@ -99,6 +99,46 @@ TEST_F(MatchResult, EqualMapsAndMovesDrawOnEveryVerdict)
     EXPECT_EQ(save().getDraw(), 1);
 }
 
+TEST_F(MatchResult, MovesReportedAfterTheDecisionLeaveTheCountsTheVerdictCameFrom)
+{
+    PlayScene* play = startAsGuest();
+    solveBoard();
+    kit().stepSeconds(0.6f);
+    deliverJson(match::commandMessage(MatchCommand::TimeOver));
+    ASSERT_TRUE(play->gameData().won) << "one map against none";
+    const size_t acks = matchHost().sentOf(MatchCommand::TurnEndAck).size();
+    // The other device, still inside its own time, solves two maps before the board is drawn.
+    deliverJson(match::turnEndMessage(0, 0, 1, 1, 1, 1, 3, ""));
+    deliverJson(match::turnEndMessage(0, 1, 0, 0, 0, 2, 0, oppMapData()));
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::TurnEndAck).size(), acks + 2) << "each is still answered";
+    kit().stepSeconds(0.6f);
+    ASSERT_EQ(play->gameData().state, GAME_ST_OVER);
+    EXPECT_EQ(tiles("matchVerdict")->getTileIndex(), 0);
+    EXPECT_EQ(tiles("mapsVerdictMe")->getTileIndex(), 0) << "the maps agree with the title";
+    EXPECT_EQ(label("resultMapsOpp"), "0");
+    EXPECT_EQ(label("resultTotalOpp"), "0");
+    EXPECT_EQ(save().getWin(), 1);
+}
+
+TEST_F(MatchResult, GuestsResultBoardGoesWithTheResetBeforeTheHostsStart)
+{
+    PlayScene* play = startAsGuest();
+    deliverJson(match::endMessage(3));
+    kit().stepSeconds(0.6f);
+    ASSERT_TRUE(tapNamed("matchRetry"));
+    deliverJson(match::commandMessage(MatchCommand::Retry));
+    ASSERT_EQ(play->gameData().state, GAME_ST_INIT) << "both asked";
+    EXPECT_FALSE(play->overlayLayer()->isVisible()) << "the board goes before the host's start arrives";
+
+    kit().tapNode(kit().findByName("matchRetry"));
+    EXPECT_FALSE(play->gameData().myRetry);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Retry).size(), 1u) << "nothing asked for the new match";
+    const int32_t maps[3] = {20, 21, 22};
+    deliverJson(match::initMessage(false, maps, oppMapData()));
+    kit().stepSeconds(1.7f);
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
+}
+
 TEST_F(MatchResult, RematchWhenTheOpponentAsksFirstPollsUntilBothAsked)
 {
     PlayScene* play = startAsGuest();
