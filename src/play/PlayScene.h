@@ -250,6 +250,8 @@ private:
     bool loadMatchMap(int slot);
     // Ends the match for the local player: game over, result rule, state GAME_ST_MATCH_END.
     void endMatchByRule();
+    // The match has come to its end, result board or final state.
+    bool matchInFinalState() const;
     bool matchDecided() const;
     void runMatchResult();
     void showMatchResultLayer(int verdict);

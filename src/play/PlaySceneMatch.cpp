@@ -254,6 +254,8 @@ void PlayScene::updateMatch(float dt)
 
 bool PlayScene::matchDecided() const { return m_gameData->ended || isFinalState(m_gameData->state); }
 
+bool PlayScene::matchInFinalState() const { return isFinalState(m_gameData->state); }
+
 void PlayScene::endMatchByRule()
 {
     GameData& data = *m_gameData;

@@ -8,6 +8,7 @@
 #include "engine/files/JsonText.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
+#include "multiplayer/PayloadMembers.h"
 #include "play/PlayNodes.h"
 #include "play/PlayScene.h"
 #include "ui/PopLayer.h"
@@ -27,9 +28,7 @@ std::string localized(const char* key)
 std::string setDataKind(const std::string& data)
 {
     Json::Value payload;
-    if (!ve::parseJsonObject(data, payload)) return std::string();
-    const Json::Value* kind = payload.find("setdatacom", "setdatacom" + 10);
-    return kind != nullptr && kind->isString() ? kind->asString() : std::string();
+    return ve::parseJsonObject(data, payload) ? payloadText(payload, "setdatacom") : std::string();
 }
 
 }  // namespace
@@ -138,8 +137,7 @@ void PlayScene::setGiveup(bool flag)
 
 bool PlayScene::matchKeyReleased()
 {
-    const int state = m_gameData->state;
-    if (state != GAME_ST_MATCH_END && state != GAME_ST_MATCH_RESULT && state != GAME_ST_OVER) return false;
+    if (!matchInFinalState()) return false;
     replaceWithTitle(0.5f);
     return true;
 }
@@ -147,8 +145,7 @@ bool PlayScene::matchKeyReleased()
 void PlayScene::OnClick_Quit_End()
 {
     sendLeaveMatch();
-    const int state = m_gameData->state;
-    if (state == GAME_ST_MATCH_END || state == GAME_ST_MATCH_RESULT || state == GAME_ST_OVER) return;
+    if (matchInFinalState()) return;
     getTouchListener()->setEnabled(false);
     replaceWithTitle(1.0f);
 }
@@ -199,8 +196,7 @@ void PlayScene::onError(const std::string& message)
 
 void PlayScene::onErrorEndClicked()
 {
-    const int state = m_gameData->state;
-    if (state == GAME_ST_MATCH_END || state == GAME_ST_MATCH_RESULT || state == GAME_ST_OVER) return;
+    if (matchInFinalState()) return;
     getTouchListener()->setEnabled(false);
     replaceWithTitle(1.0f);
 }
