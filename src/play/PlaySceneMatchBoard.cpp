@@ -202,11 +202,17 @@ void PlayScene::initOppMiniBoard()
     for (ve::Sprite* mini : m_miniBoards) {
         if (mini != nullptr) mini->removeAllChildrenWithCleanup(true);
     }
+    // The maps are read from one reading of the level's file.
     AssetStageFileSource source;
+    const std::vector<std::string> records = splitStageRecords(source.readAll(stageFilePath(0)));
     for (int m = 0; m < 3; ++m) {
         if (m_miniBoards[m] == nullptr) continue;
+        const int index = m_gameData->mapIndex[m];
         StageData record;
-        if (readStageRecord(source, 0, m_gameData->mapIndex[m], record) != StageReadResult::Ok) continue;
+        if (index < 0 || static_cast<size_t>(index) >= records.size() ||
+            parseStageRecord(records[static_cast<size_t>(index)], record) != StageReadResult::Ok) {
+            continue;
+        }
         StageSolver board;
         board.ReadInput(&record);
         board.ReadInputInit();
