@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/files/JsonText.h"
+#include "multiplayer/HostPlayerChoice.h"
 #include "multiplayer/MatchMessages.h"
 
 #ifndef VELMSTONE_SERVICE_ASSETS
@@ -123,28 +124,11 @@ void PracticePlayer::partnerStarted() {
   if (m_hostDecided && m_host && m_phase == Phase::Lobby) after(1.0, [this] { sendInit(); });
 }
 
-// The devices' rule for who starts: fewer wins starts, then more losses, then the smaller
-// participant id at the first place where the two differ.
+// Who starts is the devices' own rule, so both sides of the room reach opposite answers.
 void PracticePlayer::decideHost() {
-  bool host = false;
-  if (m_oppWin < m_win) {
-    host = false;
-  } else if (m_win < m_oppWin) {
-    host = true;
-  } else if (m_oppLose < m_lose) {
-    host = true;
-  } else if (m_lose < m_oppLose) {
-    host = false;
-  } else {
-    const std::size_t length = std::min(parid.size(), m_oppParid.size());
-    for (std::size_t i = 0; i < length; ++i) {
-      if (parid[i] != m_oppParid[i]) {
-        host = parid[i] < m_oppParid[i];
-        break;
-      }
-    }
-  }
-  m_host = host;
+  const HostChoiceRecord me{static_cast<int>(m_win), static_cast<int>(m_lose), parid};
+  const HostChoiceRecord opp{static_cast<int>(m_oppWin), static_cast<int>(m_oppLose), m_oppParid};
+  m_host = chooseHostPlayer(me, opp);
   m_hostDecided = true;
 }
 
