@@ -46,7 +46,8 @@ std::shared_ptr<PracticePlayer> PracticePlayer::create(ServiceCore& core) {
 }
 
 PracticePlayer::PracticePlayer(ServiceCore& core)
-    : Member(core.io()), m_core(core), m_timer(core.io()), m_pingTimer(core.io()), m_random(std::random_device{}()) {
+    : Member(core.io()), m_core(core), m_timer(core.io()), m_pingTimer(core.io()), m_limitTimer(core.io()),
+      m_random(std::random_device{}()) {
   name = kName;
   playerId = "practice";
 }
@@ -55,6 +56,7 @@ void PracticePlayer::stop() {
   m_stopped = true;
   m_timer.cancel();
   m_pingTimer.cancel();
+  m_limitTimer.cancel();
 }
 
 void PracticePlayer::after(double seconds, std::function<void()> action) {
@@ -80,6 +82,33 @@ double PracticePlayer::pace() {
 // The pauses of the opening and of a map change, as long as a device's, or shorter at a
 // faster pace.
 double PracticePlayer::pause() const { return std::min(2.0, m_core.config().practiceMaxMoveSeconds); }
+
+void PracticePlayer::startClock() {
+  if (m_stopped) return;
+  m_clockRunning = true;
+  m_clockSince = std::chrono::steady_clock::now();
+  const double left = std::max(0.0, m_core.config().practiceMatchSeconds - m_playedBefore);
+  m_limitTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(left)));
+  // A cancel cannot recall a wait that has already expired, so a stale one is told apart by
+  // the stretch it was armed for.
+  const uint64_t stretch = ++m_clockStretch;
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_limitTimer.async_wait([weak, stretch](const asio::error_code& code) {
+    if (code) return;
+    const auto self = weak.lock();
+    if (!self) return;
+    auto& player = static_cast<PracticePlayer&>(*self);
+    if (!player.m_stopped && player.m_clockRunning && player.m_clockStretch == stretch) player.endMatch();
+  });
+}
+
+void PracticePlayer::stopClock() {
+  m_playedBefore = playedSeconds();
+  m_clockRunning = false;
+  ++m_clockStretch;
+  m_limitTimer.cancel();
+}
 
 double PracticePlayer::playedSeconds() const {
   double played = m_playedBefore;
@@ -221,16 +250,15 @@ void PracticePlayer::startPlaying() {
   m_phase = Phase::Playing;
   m_myRetry = m_oppRetry = false;
   for (int k = 0; k < 3; ++k) m_moves[k] = m_oppMoves[k] = 0;
+  stopClock();
   m_playedBefore = 0;
-  m_clockRunning = false;
   if (!m_pinging) {
     m_pinging = true;
     schedulePing();
   }
   // The opening runs on both sides before the clocks start.
   after(pause(), [this] {
-    m_clockRunning = true;
-    m_clockSince = std::chrono::steady_clock::now();
+    startClock();
     scheduleMove(pace());
   });
 }
@@ -272,11 +300,12 @@ void PracticePlayer::reportMove(int block) {
 
 void PracticePlayer::move() {
   if (m_phase != Phase::Playing || !m_solver) return;
-  if (playedSeconds() >= kMatchSeconds) {
+  if (playedSeconds() >= m_core.config().practiceMatchSeconds) {
     endMatch();
     return;
   }
-  if (m_solutionLength <= 0) return;  // an unreadable map: nothing to play
+  // A map it cannot read or solve: nothing to play, the clock ends the match.
+  if (m_solutionLength <= 0) return;
   StageSolver& solver = *m_solver;
   const int slot = std::clamp(m_mapIdx, 0, 2);
   if (m_wasteBlock >= 0) {
@@ -312,7 +341,7 @@ void PracticePlayer::move() {
     }
   }
   int block = 0, rowBefore = 0, rowAfter = 0, colBefore = 0, colAfter = 0;
-  if (!solver.getTutorInfo(m_step, block, rowBefore, rowAfter, colBefore, colAfter)) return;
+  if (!solver.getTutorInfo(m_step, block, rowBefore, rowAfter, colBefore, colAfter)) return;  // no step: the clock ends it
   const int direction = rowAfter < rowBefore ? MOVE_UP
                         : rowAfter > rowBefore ? MOVE_DOWN
                         : colAfter < colBefore ? MOVE_LEFT
@@ -341,8 +370,7 @@ void PracticePlayer::move() {
   }
   ++m_mapIdx;
   // The clock stands while the solved board leaves and the next one comes.
-  m_playedBefore = playedSeconds();
-  m_clockRunning = false;
+  stopClock();
   after(pause(), [this] {
     loadMap(m_mapIdx);
     Json::Value next(Json::objectValue);
@@ -356,8 +384,7 @@ void PracticePlayer::move() {
     next["cn"] = 0;
     next["mapdata"] = mapData();
     send(next);
-    m_clockRunning = true;
-    m_clockSince = std::chrono::steady_clock::now();
+    startClock();
     scheduleMove(pace());
   });
 }
@@ -367,8 +394,7 @@ void PracticePlayer::endMatch(bool oppGaveUp) {
   if (m_phase != Phase::Playing) return;
   m_phase = Phase::Ended;
   m_timer.cancel();
-  m_playedBefore = playedSeconds();
-  m_clockRunning = false;
+  stopClock();
   const int mine = m_moves[0] + m_moves[1] + m_moves[2];
   const int theirs = m_oppMoves[0] + m_oppMoves[1] + m_oppMoves[2];
   if (oppGaveUp || m_oppMapIdx < m_mapIdx || (m_oppMapIdx == m_mapIdx && mine < theirs)) {

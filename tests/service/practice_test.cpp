@@ -275,3 +275,30 @@ TEST(PracticePlayer, StartsWhenItsParticipantIdBeginsTheOthers) {
   human.request("gamestart");
   EXPECT_TRUE(nextPeer(human, "msg_main_init"));
 }
+
+TEST(PracticePlayer, AMatchOnAMapItCannotReadEndsWhenItsTimeIsUpAndARematchFollows) {
+  vs::ServiceConfig config = fastPractice();
+  config.practiceMatchSeconds = 0.2;
+  RunningService running(config);
+  LineClient human(running.port());
+  ASSERT_TRUE(meetPractice(human));
+  sendPeer(human, record(0, 5));  // this side starts
+  human.request("gamestart");
+  auto init = [&](int map1) {
+    Json::Value message = peer("msg_main_init");
+    message["map1"] = map1;
+    message["map2"] = map1 + 1;
+    message["map3"] = map1 + 2;
+    message["mapdata"] = "{}";
+    sendPeer(human, message);
+    return nextPeer(human, "msg_main_init_ack");
+  };
+  ASSERT_TRUE(init(100000));
+  // Nothing to play there: the match still ends with its record, and the next one can begin.
+  ASSERT_TRUE(nextPeer(human, "sendsavedata"));
+  sendPeer(human, peer("msg_main_retry"));
+  ASSERT_TRUE(nextPeer(human, "msg_main_retry"));
+  const auto ack = init(10);
+  ASSERT_TRUE(ack);
+  EXPECT_EQ((*ack)["map1"], 10);
+}
