@@ -242,6 +242,35 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ServiceRecords, APlayerKeepsABoundedNumberOfAchievementKeys) {
+  RunningService running(plainConfig());
+  LineClient a(running.port());
+  ASSERT_TRUE(a.signIn("dev-a", "Ann"));
+  auto unlock = [&](const std::string& key, int value) {
+    Json::Value request(Json::objectValue);
+    request["command"] = "unlockachivement";
+    request["value"] = key;
+    request["subvalue"] = value;
+    a.send(request);
+  };
+  for (int i = 0; i < vs::kMaxAchievementKeys; ++i) unlock("key" + std::to_string(i), 1);
+  // One new key more is refused with a reason; a known key still rises.
+  unlock("one-too-many", 1);
+  unlock("key0", 9);
+  a.request("googleachivement");
+  const auto refused = a.next();
+  ASSERT_TRUE(refused);
+  ASSERT_EQ((*refused)["command"], "onerror");
+  EXPECT_NE((*refused)["ret_msg"].asString().find("one-too-many"), std::string::npos);
+  const auto list = a.next();
+  ASSERT_TRUE(list);
+  ASSERT_EQ((*list)["command"], "googleachivement") << "nothing else was refused";
+  const Json::Value rows = parsed(*list)["achievements"];
+  ASSERT_EQ(rows.size(), static_cast<Json::ArrayIndex>(vs::kMaxAchievementKeys));
+  EXPECT_EQ(rows[0]["key"], "key0");
+  EXPECT_EQ(rows[0]["value"], 9);
+}
+
 TEST(ServiceRecords, SecretsAreStoredOnlyAsSaltedHashes) {
   const std::string dir = tempDir("secrets");
   vs::ServiceConfig config = plainConfig();
