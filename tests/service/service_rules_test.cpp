@@ -169,6 +169,15 @@ TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
   const auto invited = guest.waitFor("googleinviteed");
   ASSERT_TRUE(invited);
   EXPECT_EQ((*invited)["ret_msg"], "Host");
+  // Asking again is not announced again. The host's answered request shows the repeat was
+  // handled; anything it sent the guest would come before the guest's own answer.
+  host.request("googleinvite");
+  host.request("googleleaderboard");
+  ASSERT_TRUE(host.waitFor("googleleaderboard"));
+  guest.request("googleleaderboard");
+  const auto afterRepeat = guest.next();
+  ASSERT_TRUE(afterRepeat);
+  EXPECT_EQ((*afterRepeat)["command"], "googleleaderboard") << "a repeated invitation reached the guest again";
   // Signing in again with the invitation still open announces it as "gcminviteed".
   guest.request("googlelogout");
   ASSERT_TRUE(guest.waitFor("googlelogout"));
