@@ -81,11 +81,11 @@ class PracticePlayer : public Member {
 
   // The match.
   Phase m_phase = Phase::Lobby;
-  int m_maps[3] = {0, 0, 0};
+  int32_t m_maps[3] = {0, 0, 0};
   int m_mapIdx = 0;
-  int m_moves[3] = {0, 0, 0};
+  int32_t m_moves[3] = {0, 0, 0};
   int m_oppMapIdx = 0;
-  int m_oppMoves[3] = {0, 0, 0};
+  int32_t m_oppMoves[3] = {0, 0, 0};
   std::unique_ptr<StageSolver> m_solver;
   int m_step = 0;
   int m_solutionLength = 0;
