@@ -2,11 +2,12 @@
 #include "PracticePlayer.h"
 
 #include <algorithm>
-#include <cctype>
 #include <filesystem>
 
 #include "engine/files/JsonText.h"
+#include "multiplayer/HostPlayerChoice.h"
 #include "multiplayer/MatchMessages.h"
+#include "multiplayer/PayloadMembers.h"
 
 #ifndef VELMSTONE_SERVICE_ASSETS
 #define VELMSTONE_SERVICE_ASSETS "assets"
@@ -15,19 +16,12 @@
 namespace vs {
 namespace {
 
-constexpr int kMapChoices = 165;  // "map1" is 1..165, the three maps consecutive
+using match::MatchCommand;
 
-std::string lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
+// A count the other side reports, read with the devices' defaults and kept within reason.
+int reportedCount(const Json::Value& message, const char* name, int high) {
+  return std::clamp(payloadInt(message, name), 0, high);
 }
-
-int memberInt(const Json::Value& message, const char* name, int low, int high) {
-  const Json::Value& value = message[name];
-  if (!value.isInt()) return std::clamp(0, low, high);
-  return std::clamp(value.asInt(), low, high);
-}
-
 
 std::string assetsRoot(const std::string& configured) {
   return configured.empty() ? std::string(VELMSTONE_SERVICE_ASSETS) : configured;
@@ -45,7 +39,8 @@ std::shared_ptr<PracticePlayer> PracticePlayer::create(ServiceCore& core) {
 }
 
 PracticePlayer::PracticePlayer(ServiceCore& core)
-    : Member(core.io()), m_core(core), m_timer(core.io()), m_pingTimer(core.io()), m_random(std::random_device{}()) {
+    : Member(core.io()), m_core(core), m_timer(core.io()), m_pingTimer(core.io()), m_limitTimer(core.io()),
+      m_random(std::random_device{}()) {
   name = kName;
   playerId = "practice";
 }
@@ -54,6 +49,7 @@ void PracticePlayer::stop() {
   m_stopped = true;
   m_timer.cancel();
   m_pingTimer.cancel();
+  m_limitTimer.cancel();
 }
 
 void PracticePlayer::after(double seconds, std::function<void()> action) {
@@ -80,6 +76,33 @@ double PracticePlayer::pace() {
 // faster pace.
 double PracticePlayer::pause() const { return std::min(2.0, m_core.config().practiceMaxMoveSeconds); }
 
+void PracticePlayer::startClock() {
+  if (m_stopped) return;
+  m_clockRunning = true;
+  m_clockSince = std::chrono::steady_clock::now();
+  const double left = std::max(0.0, m_core.config().practiceMatchSeconds - m_playedBefore);
+  m_limitTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(left)));
+  // A cancel cannot recall a wait that has already expired, so a stale one is told apart by
+  // the stretch it was armed for.
+  const uint64_t stretch = ++m_clockStretch;
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_limitTimer.async_wait([weak, stretch](const asio::error_code& code) {
+    if (code) return;
+    const auto self = weak.lock();
+    if (!self) return;
+    auto& player = static_cast<PracticePlayer&>(*self);
+    if (!player.m_stopped && player.m_clockRunning && player.m_clockStretch == stretch) player.endMatch();
+  });
+}
+
+void PracticePlayer::stopClock() {
+  m_playedBefore = playedSeconds();
+  m_clockRunning = false;
+  ++m_clockStretch;
+  m_limitTimer.cancel();
+}
+
 double PracticePlayer::playedSeconds() const {
   double played = m_playedBefore;
   if (m_clockRunning) played += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_clockSince).count();
@@ -91,8 +114,7 @@ void PracticePlayer::send(const Json::Value& message) {
 }
 
 void PracticePlayer::sendRecord() {
-  Json::Value record(Json::objectValue);
-  record["command"] = "sendsavedata";
+  Json::Value record = match::commandMessage(MatchCommand::SendSaveData);
   record["win"] = Json::Int64(m_win);
   record["lose"] = Json::Int64(m_lose);
   record["ver"] = 0;
@@ -110,7 +132,7 @@ void PracticePlayer::deliver(const Json::Value& event) {
   limits.maxDepth = 16;
   if (!event["ret_msg"].isString() || !ve::parseJsonObject(event["ret_msg"].asString(), payload, limits)) return;
   if (command == "onsetdata") {
-    const std::string what = payload["setdatacom"].isString() ? payload["setdatacom"].asString() : std::string();
+    const std::string what = payloadText(payload, "setdatacom");
     if (what == "setopp") sendRecord();
     if (what == "oppout") stop();
     return;
@@ -123,92 +145,61 @@ void PracticePlayer::partnerStarted() {
   if (m_hostDecided && m_host && m_phase == Phase::Lobby) after(1.0, [this] { sendInit(); });
 }
 
-// The devices' rule for who starts: fewer wins starts, then more losses, then the smaller
-// participant id at the first place where the two differ.
+// Who starts is the devices' own rule, so both sides of the room reach opposite answers.
 void PracticePlayer::decideHost() {
-  bool host = false;
-  if (m_oppWin < m_win) {
-    host = false;
-  } else if (m_win < m_oppWin) {
-    host = true;
-  } else if (m_oppLose < m_lose) {
-    host = true;
-  } else if (m_lose < m_oppLose) {
-    host = false;
-  } else {
-    const std::size_t length = std::min(parid.size(), m_oppParid.size());
-    for (std::size_t i = 0; i < length; ++i) {
-      if (parid[i] != m_oppParid[i]) {
-        host = parid[i] < m_oppParid[i];
-        break;
-      }
-    }
-  }
-  m_host = host;
+  const HostChoiceRecord me{static_cast<int>(m_win), static_cast<int>(m_lose), parid};
+  const HostChoiceRecord opp{static_cast<int>(m_oppWin), static_cast<int>(m_oppLose), m_oppParid};
+  m_host = chooseHostPlayer(me, opp);
   m_hostDecided = true;
 }
 
 void PracticePlayer::onPeerMessage(const Json::Value& message) {
-  const std::string command = message["command"].isString() ? lower(message["command"].asString()) : std::string();
-  if (command == "ping") {
-    Json::Value answer(Json::objectValue);
-    answer["command"] = "pingack";
-    send(answer);
-  } else if (command == "sendmydata") {
-    m_oppParid = message["parid"].isString() ? message["parid"].asString() : std::string();
-  } else if (command == "sendsavedata") {
-    m_oppWin = memberInt(message, "win", 0, 1000000000);
-    m_oppLose = memberInt(message, "lose", 0, 1000000000);
+  const MatchCommand command = match::commandFor(payloadText(message, "command"));
+  if (command == MatchCommand::Ping) {
+    send(match::commandMessage(MatchCommand::PingAck));
+  } else if (command == MatchCommand::SendMyData) {
+    m_oppParid = payloadText(message, "parid");
+  } else if (command == MatchCommand::SendSaveData) {
+    m_oppWin = reportedCount(message, "win", 1000000000);
+    m_oppLose = reportedCount(message, "lose", 1000000000);
     if (!m_haveOppRecord) {
       m_haveOppRecord = true;
       decideHost();
       if (m_host && m_partnerStarted && m_phase == Phase::Lobby) after(1.0, [this] { sendInit(); });
     }
-  } else if (command == "msg_main_init") {
+  } else if (command == MatchCommand::Init) {
     if (m_phase != Phase::Lobby && m_phase != Phase::Handshake && m_phase != Phase::Ended) return;
-    for (int k = 0; k < 3; ++k) m_maps[k] = memberInt(message, ("map" + std::to_string(k + 1)).c_str(), 0, 100000);
+    for (int k = 0; k < 3; ++k) m_maps[k] = reportedCount(message, ("map" + std::to_string(k + 1)).c_str(), 100000);
     m_mapIdx = m_oppMapIdx = 0;
     loadMap(0);
-    Json::Value answer(Json::objectValue);
-    answer["command"] = "msg_main_init_ack";
-    for (int k = 0; k < 3; ++k) answer["map" + std::to_string(k + 1)] = m_maps[k];
-    answer["mapdata"] = mapData();
-    send(answer);
+    send(match::initMessage(true, m_maps, mapData()));
     startPlaying();
-  } else if (command == "msg_main_init_ack") {
+  } else if (command == MatchCommand::InitAck) {
     if (m_phase == Phase::Handshake && m_host) startPlaying();
-  } else if (command == "msg_main_trunend") {
-    const int solved = memberInt(message, "or", 0, 3);
+  } else if (command == MatchCommand::TurnEnd) {
+    const int solved = reportedCount(message, "or", 3);
     m_oppMapIdx = solved;
-    m_oppMoves[std::clamp(solved, 0, 2)] = memberInt(message, "cn", 0, 100000);
-    Json::Value answer(Json::objectValue);
-    answer["command"] = "msg_main_trunend_Ack";
-    send(answer);
-  } else if (command == "msg_main_end" || command == "msg_main_timeover") {
+    m_oppMoves[match::mapSlot(solved)] = reportedCount(message, "cn", 100000);
+    send(match::commandMessage(MatchCommand::TurnEndAck));
+  } else if (command == MatchCommand::End || command == MatchCommand::TimeOver) {
     if (m_phase == Phase::Playing) {
-      if (command == "msg_main_end") m_oppMapIdx = memberInt(message, "result", 0, 3);
+      if (command == MatchCommand::End) m_oppMapIdx = reportedCount(message, "result", 3);
       endMatch();
     }
-  } else if (command == "msg_main_giveup") {
+  } else if (command == MatchCommand::GiveUp) {
     if (m_phase == Phase::Playing) endMatch(true);
-  } else if (command == "msg_main_retry") {
+  } else if (command == MatchCommand::Retry) {
     m_oppRetry = true;
     rematchIfAgreed();
   }
 }
 
 void PracticePlayer::sendInit() {
-  std::uniform_int_distribution<int> first(1, kMapChoices);
-  const int map1 = first(m_random);
-  for (int k = 0; k < 3; ++k) m_maps[k] = map1 + k;
+  match::chooseMaps(static_cast<uint32_t>(m_random()), m_maps);
   m_mapIdx = m_oppMapIdx = 0;
   loadMap(0);
-  Json::Value init(Json::objectValue);
-  init["command"] = "msg_main_init";
-  for (int k = 0; k < 3; ++k) init["map" + std::to_string(k + 1)] = m_maps[k];
-  init["mapdata"] = mapData();
   m_phase = Phase::Handshake;
-  send(init);
+  send(match::initMessage(false, m_maps, mapData()));
 }
 
 bool PracticePlayer::loadMap(int slot) {
@@ -237,16 +228,15 @@ void PracticePlayer::startPlaying() {
   m_phase = Phase::Playing;
   m_myRetry = m_oppRetry = false;
   for (int k = 0; k < 3; ++k) m_moves[k] = m_oppMoves[k] = 0;
+  stopClock();
   m_playedBefore = 0;
-  m_clockRunning = false;
   if (!m_pinging) {
     m_pinging = true;
     schedulePing();
   }
   // The opening runs on both sides before the clocks start.
   after(pause(), [this] {
-    m_clockRunning = true;
-    m_clockSince = std::chrono::steady_clock::now();
+    startClock();
     scheduleMove(pace());
   });
 }
@@ -261,9 +251,7 @@ void PracticePlayer::schedulePing() {
     if (!self) return;
     auto& player = static_cast<PracticePlayer&>(*self);
     if (player.m_stopped) return;
-    Json::Value ping(Json::objectValue);
-    ping["command"] = "ping";
-    player.send(ping);
+    player.send(match::commandMessage(MatchCommand::Ping));
     player.schedulePing();
   });
 }
@@ -274,27 +262,20 @@ void PracticePlayer::scheduleMove(double seconds) {
 
 void PracticePlayer::reportMove(int block) {
   const Piece& piece = m_solver->pieces[block];
-  Json::Value report(Json::objectValue);
-  report["command"] = "msg_main_trunend";
-  report["ki"] = 0;
-  report["ti"] = 0;
-  report["i"] = piece.index;
-  report["r"] = piece.row;
-  report["c"] = piece.col;
-  report["or"] = m_mapIdx;
-  report["cn"] = m_moves[std::clamp(m_mapIdx, 0, 2)];
-  send(report);
+  send(match::turnEndMessage(0, 0, piece.index, piece.row, piece.col, m_mapIdx, m_moves[match::mapSlot(m_mapIdx)],
+                             std::string()));
 }
 
 void PracticePlayer::move() {
   if (m_phase != Phase::Playing || !m_solver) return;
-  if (playedSeconds() >= kMatchSeconds) {
+  if (playedSeconds() >= m_core.config().practiceMatchSeconds) {
     endMatch();
     return;
   }
-  if (m_solutionLength <= 0) return;  // an unreadable map: nothing to play
+  // A map it cannot read or solve: nothing to play, the clock ends the match.
+  if (m_solutionLength <= 0) return;
   StageSolver& solver = *m_solver;
-  const int slot = std::clamp(m_mapIdx, 0, 2);
+  const int slot = match::mapSlot(m_mapIdx);
   if (m_wasteBlock >= 0) {
     const int block = m_wasteBlock;
     m_wasteBlock = -1;
@@ -328,7 +309,7 @@ void PracticePlayer::move() {
     }
   }
   int block = 0, rowBefore = 0, rowAfter = 0, colBefore = 0, colAfter = 0;
-  if (!solver.getTutorInfo(m_step, block, rowBefore, rowAfter, colBefore, colAfter)) return;
+  if (!solver.getTutorInfo(m_step, block, rowBefore, rowAfter, colBefore, colAfter)) return;  // no step: the clock ends it
   const int direction = rowAfter < rowBefore ? MOVE_UP
                         : rowAfter > rowBefore ? MOVE_DOWN
                         : colAfter < colBefore ? MOVE_LEFT
@@ -348,32 +329,17 @@ void PracticePlayer::move() {
   }
   if (m_mapIdx >= 2) {
     m_mapIdx = 3;
-    Json::Value end(Json::objectValue);
-    end["command"] = "msg_main_end";
-    end["result"] = m_mapIdx;
-    send(end);
+    send(match::endMessage(m_mapIdx));
     endMatch();
     return;
   }
   ++m_mapIdx;
   // The clock stands while the solved board leaves and the next one comes.
-  m_playedBefore = playedSeconds();
-  m_clockRunning = false;
+  stopClock();
   after(pause(), [this] {
     loadMap(m_mapIdx);
-    Json::Value next(Json::objectValue);
-    next["command"] = "msg_main_trunend";
-    next["ki"] = 1;
-    next["ti"] = 0;
-    next["i"] = 0;
-    next["r"] = 0;
-    next["c"] = 0;
-    next["or"] = m_mapIdx;
-    next["cn"] = 0;
-    next["mapdata"] = mapData();
-    send(next);
-    m_clockRunning = true;
-    m_clockSince = std::chrono::steady_clock::now();
+    send(match::turnEndMessage(0, 1, 0, 0, 0, m_mapIdx, 0, mapData()));
+    startClock();
     scheduleMove(pace());
   });
 }
@@ -383,13 +349,12 @@ void PracticePlayer::endMatch(bool oppGaveUp) {
   if (m_phase != Phase::Playing) return;
   m_phase = Phase::Ended;
   m_timer.cancel();
-  m_playedBefore = playedSeconds();
-  m_clockRunning = false;
-  const int mine = m_moves[0] + m_moves[1] + m_moves[2];
-  const int theirs = m_oppMoves[0] + m_oppMoves[1] + m_oppMoves[2];
-  if (oppGaveUp || m_oppMapIdx < m_mapIdx || (m_oppMapIdx == m_mapIdx && mine < theirs)) {
+  stopClock();
+  const match::MatchVerdict verdict =
+      oppGaveUp ? match::MatchVerdict::Won : match::decideResult(m_mapIdx, m_oppMapIdx, m_moves, m_oppMoves);
+  if (verdict == match::MatchVerdict::Won) {
     ++m_win;
-  } else if (m_mapIdx < m_oppMapIdx || theirs < mine) {
+  } else if (verdict == match::MatchVerdict::Lost) {
     ++m_lose;
   } else {
     ++m_draw;
@@ -404,9 +369,7 @@ void PracticePlayer::rematchIfAgreed() {
   if (m_phase != Phase::Ended || !m_oppRetry || m_myRetry) return;
   m_myRetry = true;
   after(std::min(1.0, pause()), [this] {
-    Json::Value retry(Json::objectValue);
-    retry["command"] = "msg_main_retry";
-    send(retry);
+    send(match::commandMessage(MatchCommand::Retry));
     m_phase = Phase::Lobby;
     if (m_host) {
       after(pause(), [this] { sendInit(); });

@@ -4,7 +4,8 @@
 // starting player by the devices' rule, runs the start handshake from either side, plays each
 // map's shortest solution from the game's solver at the configured pace with the odd wasted
 // move (a block pushed one cell and back), answers pings and move reports, sends pings, ends
-// the match after the third map or when its 80 seconds are used, and agrees to rematches.
+// the match after the third map or when its allowance is used (whether or not it could play:
+// a map it cannot read or solve leaves it waiting for the clock), and agrees to rematches.
 #pragma once
 
 #include <memory>
@@ -19,7 +20,6 @@ namespace vs {
 class PracticePlayer : public Member {
  public:
   static constexpr const char* kName = "Practice Bot";
-  static constexpr double kMatchSeconds = 80.0;
   static constexpr double kWasteChance = 0.12;
   static constexpr double kPingSeconds = 5.0;
 
@@ -46,6 +46,10 @@ class PracticePlayer : public Member {
   void startPlaying();
   bool loadMap(int slot);
   std::string mapData() const;
+  // The clock of the allowance: it runs while a board is in play; once the allowance is
+  // used, its own timer ends the match.
+  void startClock();
+  void stopClock();
   void scheduleMove(double seconds);
   void move();
   void reportMove(int block);
@@ -61,6 +65,7 @@ class PracticePlayer : public Member {
   std::string m_assetsDir;
   asio::steady_timer m_timer;
   asio::steady_timer m_pingTimer;
+  asio::steady_timer m_limitTimer;
   std::mt19937 m_random;
   bool m_stopped = false;
   bool m_pinging = false;
@@ -76,11 +81,11 @@ class PracticePlayer : public Member {
 
   // The match.
   Phase m_phase = Phase::Lobby;
-  int m_maps[3] = {0, 0, 0};
+  int32_t m_maps[3] = {0, 0, 0};
   int m_mapIdx = 0;
-  int m_moves[3] = {0, 0, 0};
+  int32_t m_moves[3] = {0, 0, 0};
   int m_oppMapIdx = 0;
-  int m_oppMoves[3] = {0, 0, 0};
+  int32_t m_oppMoves[3] = {0, 0, 0};
   std::unique_ptr<StageSolver> m_solver;
   int m_step = 0;
   int m_solutionLength = 0;
@@ -90,6 +95,7 @@ class PracticePlayer : public Member {
   bool m_oppRetry = false;
   double m_playedBefore = 0;  // seconds of the allowance used before the current stretch
   bool m_clockRunning = false;
+  uint64_t m_clockStretch = 0;  // counts the clock's starts and stops
   std::chrono::steady_clock::time_point m_clockSince;
 };
 

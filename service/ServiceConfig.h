@@ -20,11 +20,13 @@ struct ServiceConfig {
   bool verbose = false;                // log every request, not only refusals and cuts
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move
-  // every minMoveSeconds..maxMoveSeconds. It reads the stage files below assetsDir.
+  // every minMoveSeconds..maxMoveSeconds, its match over once it has played matchSeconds (a
+  // device's allowance for the three maps). It reads the stage files below assetsDir.
   bool practice = true;
   double practiceWaitSeconds = 10.0;
   double practiceMinMoveSeconds = 1.5;
   double practiceMaxMoveSeconds = 3.0;
+  double practiceMatchSeconds = 80.0;
   std::string assetsDir = {};
   // Limits for each connection.
   double idleSeconds = 90.0;        // no line for this long cuts the connection

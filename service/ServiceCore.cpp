@@ -671,8 +671,17 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
                             "\"unlockachivement\" needs a key \"value\" and a whole \"subvalue\" from 0."));
       return;
     }
-    if (!m_store.unlockAchievement(session.playerKey, key.asString(), number)) {
-      log(LogLevel::Warning, "could not store an achievement");
+    switch (m_store.unlockAchievement(session.playerKey, key.asString(), number, kMaxAchievementKeys)) {
+      case ServiceStore::AchievementResult::Stored:
+        break;
+      case ServiceStore::AchievementResult::Full:
+        session.deliver(event("onerror", "1",
+                              "A player keeps at most " + std::to_string(kMaxAchievementKeys) +
+                                  " achievements; \"" + key.asString() + "\" was not kept."));
+        break;
+      case ServiceStore::AchievementResult::Failed:
+        log(LogLevel::Warning, "could not store an achievement");
+        break;
     }
   } else if (command == "changejavadata") {
     const Json::Value& text = request["value"];
@@ -711,7 +720,7 @@ void ServiceCore::sendLeaderboard(Session& session) {
 
 void ServiceCore::sendAchievements(Session& session) {
   Json::Value list(Json::arrayValue);
-  for (const AchievementEntry& entry : m_store.achievements(session.playerKey)) {
+  for (const AchievementEntry& entry : m_store.achievements(session.playerKey, kMaxAchievementKeys)) {
     Json::Value row(Json::objectValue);
     row["key"] = entry.key;
     row["value"] = Json::Int64(entry.value);

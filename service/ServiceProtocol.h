@@ -25,6 +25,8 @@
 //     \"name\":...,\"score\":...},...]}"}   the top ten
 //   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
 //     \"value\":...},...]}"}   the signed-in player's unlocked achievements
+// A player keeps at most kMaxAchievementKeys achievement keys: an "unlockachivement" of a new
+// key beyond them is answered with "onerror" and kept nowhere; known keys still rise.
 // Every "onmessage" also carries "seq", a number that grows with each relayed message, so no
 // two relayed events are the same text. "onsetdata" "setopp" carries "name" and "practice" (true when the opponent is the
 // service's practice player).
@@ -53,6 +55,7 @@ constexpr std::size_t kMaxDeviceIdBytes = 64;
 constexpr std::size_t kMinSecretBytes = 32;
 constexpr std::size_t kMaxSecretBytes = 128;
 constexpr int kLeaderboardSize = 10;
+constexpr int kMaxAchievementKeys = 64;  // their list stays far below kMaxLineBytes
 constexpr const char* kPracticeCountry = "com";
 
 }  // namespace vs

@@ -168,13 +168,21 @@ bool ServiceStore::setScore(int64_t player, int64_t score) {
   return upsert.step() == SQLITE_DONE;
 }
 
-bool ServiceStore::unlockAchievement(int64_t player, const std::string& key, int64_t value) {
-  Statement upsert(m_db,
-                   "INSERT INTO achievements (player, key, value, updated) VALUES (?1, ?2, ?3, ?4)"
-                   " ON CONFLICT(player, key) DO UPDATE SET value = max(value, excluded.value),"
-                   " updated = excluded.updated");
-  upsert.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
-  return upsert.step() == SQLITE_DONE;
+ServiceStore::AchievementResult ServiceStore::unlockAchievement(int64_t player, const std::string& key,
+                                                                int64_t value, int maxKeys) {
+  // The service runs its store on one thread, so nothing comes between the count and the insert.
+  Statement raise(m_db,
+                  "UPDATE achievements SET value = max(value, ?3), updated = ?4 WHERE player = ?1 AND key = ?2");
+  raise.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
+  if (raise.step() != SQLITE_DONE) return AchievementResult::Failed;
+  if (sqlite3_changes(m_db) > 0) return AchievementResult::Stored;
+  Statement count(m_db, "SELECT count(*) FROM achievements WHERE player = ?1");
+  count.bind(1, player);
+  if (count.step() != SQLITE_ROW) return AchievementResult::Failed;
+  if (count.integer(0) >= maxKeys) return AchievementResult::Full;
+  Statement insert(m_db, "INSERT INTO achievements (player, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
+  insert.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
+  return insert.step() == SQLITE_DONE ? AchievementResult::Stored : AchievementResult::Failed;
 }
 
 bool ServiceStore::setCloud(int64_t player, const CloudRecord& record) {
@@ -203,10 +211,10 @@ std::vector<LeaderEntry> ServiceStore::topScores(int count) {
   return entries;
 }
 
-std::vector<AchievementEntry> ServiceStore::achievements(int64_t player) {
+std::vector<AchievementEntry> ServiceStore::achievements(int64_t player, int count) {
   std::vector<AchievementEntry> entries;
-  Statement list(m_db, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key");
-  list.bind(1, player);
+  Statement list(m_db, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key LIMIT ?2");
+  list.bind(1, player).bind(2, static_cast<int64_t>(count));
   while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
   return entries;
 }

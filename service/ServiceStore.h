@@ -50,11 +50,15 @@ class ServiceStore {
                             PlayerRecord& out);
 
   bool setScore(int64_t player, int64_t score);  // keeps the higher score
-  bool unlockAchievement(int64_t player, const std::string& key, int64_t value);
+  enum class AchievementResult { Stored, Full, Failed };
+  // Unlocks an achievement or raises its value (the higher is kept). A player holds at most
+  // `maxKeys` keys: a new key beyond them is Full and not stored; a known key still rises.
+  AchievementResult unlockAchievement(int64_t player, const std::string& key, int64_t value, int maxKeys);
   bool setCloud(int64_t player, const CloudRecord& record);
   std::optional<CloudRecord> cloud(int64_t player);
   std::vector<LeaderEntry> topScores(int count);
-  std::vector<AchievementEntry> achievements(int64_t player);
+  // At most `count` of the player's achievements, by key.
+  std::vector<AchievementEntry> achievements(int64_t player, int count);
 
  private:
   bool exec(const char* sql);

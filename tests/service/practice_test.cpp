@@ -69,10 +69,14 @@ void sendPeer(LineClient& client, const Json::Value& message) {
   client.send(request);
 }
 
-// The next message of the other player with this command (others are kept in `seen`).
+// The next message of the other player with this command (others are kept in `seen`). The
+// practice player's pings never stop, so the whole wait is bounded, not each line's.
 std::optional<Json::Value> nextPeer(LineClient& client, const std::string& command, std::vector<std::string>* seen = nullptr) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LineClient::kWait);
   for (;;) {
-    const auto event = client.waitFor("onmessage");
+    const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return std::nullopt;
+    const auto event = client.waitFor("onmessage", left);
     if (!event) return std::nullopt;
     Json::Value message;
     if (!ve::parseJsonObject((*event)["ret_msg"].asString(), message)) continue;
@@ -90,10 +94,14 @@ Json::Value record(int win, int lose) {
   return value;
 }
 
-// Signs in, queues and meets the practice player; returns its first record.
-std::optional<Json::Value> meetPractice(LineClient& client) {
+// Signs in, queues and meets the practice player; returns its first record and keeps the
+// identity the service gives of it in `identity`.
+std::optional<Json::Value> meetPractice(LineClient& client, Json::Value* identity = nullptr) {
   if (!client.signIn("dev-human", "Human")) return std::nullopt;
   client.request("startmatch");
+  const auto mydata = nextPeer(client, "sendmydata");
+  if (!mydata) return std::nullopt;
+  if (identity) *identity = *mydata;
   const auto opp = client.waitForData("setopp");
   if (!opp || (*opp)["name"] != "Practice Bot" || (*opp)["practice"] != true) return std::nullopt;
   return nextPeer(client, "sendsavedata");
@@ -251,4 +259,46 @@ TEST(PracticePlayer, HostilePayloadsChangeNothingItShouldKeep) {
   EXPECT_EQ(board["blockcnt"], 0);
   sendPeer(human, peer("ping"));
   EXPECT_TRUE(nextPeer(human, "pingack"));
+}
+
+TEST(PracticePlayer, StartsWhenItsParticipantIdBeginsTheOthers) {
+  RunningService running(fastPractice());
+  LineClient human(running.port());
+  Json::Value practice;
+  ASSERT_TRUE(meetPractice(human, &practice));
+  // Equal records and this side's id continues the practice player's: the shorter id starts,
+  // so exactly one side does.
+  Json::Value identity = peer("sendmydata");
+  identity["parid"] = practice["parid"].asString() + "0";
+  sendPeer(human, identity);
+  sendPeer(human, record(0, 0));
+  human.request("gamestart");
+  EXPECT_TRUE(nextPeer(human, "msg_main_init"));
+}
+
+TEST(PracticePlayer, AMatchOnAMapItCannotReadEndsWhenItsTimeIsUpAndARematchFollows) {
+  vs::ServiceConfig config = fastPractice();
+  config.practiceMatchSeconds = 0.2;
+  RunningService running(config);
+  LineClient human(running.port());
+  ASSERT_TRUE(meetPractice(human));
+  sendPeer(human, record(0, 5));  // this side starts
+  human.request("gamestart");
+  auto init = [&](int map1) {
+    Json::Value message = peer("msg_main_init");
+    message["map1"] = map1;
+    message["map2"] = map1 + 1;
+    message["map3"] = map1 + 2;
+    message["mapdata"] = "{}";
+    sendPeer(human, message);
+    return nextPeer(human, "msg_main_init_ack");
+  };
+  ASSERT_TRUE(init(100000));
+  // Nothing to play there: the match still ends with its record, and the next one can begin.
+  ASSERT_TRUE(nextPeer(human, "sendsavedata"));
+  sendPeer(human, peer("msg_main_retry"));
+  ASSERT_TRUE(nextPeer(human, "msg_main_retry"));
+  const auto ack = init(10);
+  ASSERT_TRUE(ack);
+  EXPECT_EQ((*ack)["map1"], 10);
 }

@@ -169,6 +169,15 @@ TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
   const auto invited = guest.waitFor("googleinviteed");
   ASSERT_TRUE(invited);
   EXPECT_EQ((*invited)["ret_msg"], "Host");
+  // Asking again is not announced again. The host's answered request shows the repeat was
+  // handled; anything it sent the guest would come before the guest's own answer.
+  host.request("googleinvite");
+  host.request("googleleaderboard");
+  ASSERT_TRUE(host.waitFor("googleleaderboard"));
+  guest.request("googleleaderboard");
+  const auto afterRepeat = guest.next();
+  ASSERT_TRUE(afterRepeat);
+  EXPECT_EQ((*afterRepeat)["command"], "googleleaderboard") << "a repeated invitation reached the guest again";
   // Signing in again with the invitation still open announces it as "gcminviteed".
   guest.request("googlelogout");
   ASSERT_TRUE(guest.waitFor("googlelogout"));
@@ -240,6 +249,35 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
   EXPECT_EQ(rows[1]["name"], "Ann");
   EXPECT_EQ(rows[1]["score"], 5) << "the higher score is kept";
   std::filesystem::remove_all(dir);
+}
+
+TEST(ServiceRecords, APlayerKeepsABoundedNumberOfAchievementKeys) {
+  RunningService running(plainConfig());
+  LineClient a(running.port());
+  ASSERT_TRUE(a.signIn("dev-a", "Ann"));
+  auto unlock = [&](const std::string& key, int value) {
+    Json::Value request(Json::objectValue);
+    request["command"] = "unlockachivement";
+    request["value"] = key;
+    request["subvalue"] = value;
+    a.send(request);
+  };
+  for (int i = 0; i < vs::kMaxAchievementKeys; ++i) unlock("key" + std::to_string(i), 1);
+  // One new key more is refused with a reason; a known key still rises.
+  unlock("one-too-many", 1);
+  unlock("key0", 9);
+  a.request("googleachivement");
+  const auto refused = a.next();
+  ASSERT_TRUE(refused);
+  ASSERT_EQ((*refused)["command"], "onerror");
+  EXPECT_NE((*refused)["ret_msg"].asString().find("one-too-many"), std::string::npos);
+  const auto list = a.next();
+  ASSERT_TRUE(list);
+  ASSERT_EQ((*list)["command"], "googleachivement") << "nothing else was refused";
+  const Json::Value rows = parsed(*list)["achievements"];
+  ASSERT_EQ(rows.size(), static_cast<Json::ArrayIndex>(vs::kMaxAchievementKeys));
+  EXPECT_EQ(rows[0]["key"], "key0");
+  EXPECT_EQ(rows[0]["value"], 9);
 }
 
 TEST(ServiceRecords, SecretsAreStoredOnlyAsSaltedHashes) {
