@@ -19,7 +19,6 @@ class Statement {
   ~Statement() { sqlite3_finalize(m_stmt); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
-  bool ok() const { return m_stmt != nullptr; }
   Statement& bind(int index, int64_t value) {
     if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);
     return *this;
@@ -111,9 +110,7 @@ bool ServiceStore::open(const std::string& dir, std::string& error) {
     return false;
   }
   sqlite3_busy_timeout(m_db, 2000);
-  if (!exec("PRAGMA journal_mode=WAL;") && !dir.empty()) {
-    // Not fatal: the default journal works too.
-  }
+  exec("PRAGMA journal_mode=WAL;");  // not fatal when refused: the default journal works too
   if (!exec(kSchema)) {
     error = std::string("cannot set up ") + path + ": " + sqlite3_errmsg(m_db);
     return false;
