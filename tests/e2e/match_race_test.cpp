@@ -206,12 +206,14 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
 {
     startService(false, true);
-    // Round one: Alice solves the maps and asks first while Bob is held, from the start of the
-    // round until the service has her request. Her request then waits on Bob's line behind the
-    // match's end, and his result board shows only half a second after that end, so he asks
-    // second, with her request at hand. Round two swaps the roles. Once both play round three,
+    // Round one: Alice solves the maps and asks first while Bob is held, from her last map until
+    // the service has her request (a few seconds: a held player answers no pings, and twenty
+    // seconds without answers would end the match with a ping error). Her request then waits
+    // on Bob's line behind the match's end, and his result board shows only half a second
+    // after that end, so he asks second, with her request at hand. Round two swaps the roles. Once both play round three,
     // Alice's program is killed: Bob's side counts a win, Alice's save keeps what it had.
-    const std::string asksFirst = std::string(kSolveAll) + "echo maps solved\n" +
+    const std::string asksFirst = std::string("solve 0.25\nsolve 0.25\necho last map\nsolve 0.25\n") +
+                                  "echo maps solved\n" +
                                   "waitfor matchBoard 40\ntap 430 45\necho asked\nwaitfor matchplay 30\n";
     const std::string asksSecond = "waitfor matchBoard 60\ntap 430 45\nwaitfor matchplay 30\n";
     auto alice =
@@ -220,6 +222,9 @@ TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
         startGame("Bob", kReachMatch + asksSecond + "echo round2\n" + asksFirst + "echo round3\nwaitfor oppGone 30\n");
 
     const auto askFirstWhileHeld = [this](ChildProcess& first, const std::string& firstName, ChildProcess& second) {
+        // Nobody can ask before the last map ends the match, so holding the other side now
+        // is in time; the check below makes sure it was.
+        ASSERT_TRUE(first.waitForLine("last map", kProcessWait)) << first.output();
         ASSERT_TRUE(second.hold()) << second.output();
         ASSERT_FALSE(first.waitForLine("maps solved", 0.0)) << "the round ended before the other side was held";
         ASSERT_TRUE(first.waitForLine("asked", kProcessWait)) << first.output();
