@@ -1,7 +1,7 @@
 // Real processes for match tests: the game service program on a port the system picks, and
 // headless game programs playing scripts against it. Every process's output is read by its
-// own thread; tests wait for a line or for the exit, each wait bounded, and every process is
-// stopped when its object goes.
+// own thread; tests wait for a line or for the exit, each wait bounded, may hold a process
+// still while another one acts, and every process is stopped when its object goes.
 #pragma once
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -58,12 +59,42 @@ public:
 
     // Waits until a line containing `text` was written; false when the time is up or the
     // process closed its output first.
-    bool waitForLine(const std::string& text, double seconds)
+    bool waitForLine(const std::string& text, double seconds) { return waitForLines(text, 1, seconds); }
+
+    // Waits until `count` lines containing `text` were written, as waitForLine does.
+    bool waitForLines(const std::string& text, size_t count, double seconds)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::duration<double>(seconds), [&] {
-            return hasLineLocked(text) || m_closed;
-        }) && hasLineLocked(text);
+            return countLinesLocked(text) >= count || m_closed;
+        }) && countLinesLocked(text) >= count;
+    }
+
+    // The lines written so far that contain `text`.
+    size_t countLines(const std::string& text) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return countLinesLocked(text);
+    }
+
+    // Holds the process where it is (it neither runs nor reads its connections) and returns
+    // once it has stopped; false when it ended instead.
+    bool hold()
+    {
+        if (m_pid <= 0 || m_reaped || ::kill(m_pid, SIGSTOP) != 0) return false;
+        int status = 0;
+        while (::waitpid(m_pid, &status, WUNTRACED) < 0) {
+            if (errno != EINTR) return false;
+        }
+        if (WIFSTOPPED(status)) return true;
+        m_reaped = true;
+        if (WIFEXITED(status)) m_status = WEXITSTATUS(status);
+        return false;
+    }
+    // Lets a held process run on.
+    void release()
+    {
+        if (m_pid > 0 && !m_reaped) ::kill(m_pid, SIGCONT);
     }
 
     // Waits for the process to end (its output closed) and returns its exit code; nullopt when
@@ -105,12 +136,13 @@ public:
     }
 
 private:
-    bool hasLineLocked(const std::string& text) const
+    size_t countLinesLocked(const std::string& text) const
     {
+        size_t count = 0;
         for (const std::string& line : m_lines) {
-            if (line.find(text) != std::string::npos) return true;
+            if (line.find(text) != std::string::npos) ++count;
         }
-        return false;
+        return count;
     }
 
     void readLines(int fd)

@@ -21,11 +21,13 @@
 
 namespace {
 
-// From launch to a match that takes moves: the day's gift closed, the multiplayer button
-// (sign-in first, then the match queue).
-const char* const kReachMatch =
+// From launch to a match that takes moves: the day's gift closed once its dialog is up, the
+// multiplayer button (sign-in first, then the match queue). The dialog leaves on the game's
+// next tick after its button; until the sign-in the headless frames are fixed steps, so the
+// half second before the next tap is counted on the same clock and always outlasts it.
+const std::string kReachMatch =
     "waitfor title 20\n"
-    "wait 0.5\n"
+    "waitfor title_attendance_dialog 20\n"
     "tap 240 130\n"
     "wait 0.5\n"
     "tap 240 196\n"
@@ -56,10 +58,12 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    // Starts the service program; its port comes from its first log line.
-    void startService(bool practice)
+    // Starts the service program; its port comes from its first log line. A verbose service
+    // logs every request, as "(NAME) COMMAND" after the session's number and address.
+    void startService(bool practice, bool verbose = false)
     {
         std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", m_folder.path("service"), "--faults"};
+        if (verbose) args.push_back("--verbose");
         if (practice) {
             args.insert(args.end(), {"--practice-wait", "1", "--practice-pace", "0.3:0.6", "--assets",
                                      ve::TestKit::builtAssetRoot()});
@@ -107,20 +111,38 @@ protected:
         EXPECT_TRUE(store.open(m_folder.path("service"), error)) << error;
         return store.topScores(10);
     }
+    // The player must be on record and the store readable: a query that cannot run fails
+    // the test rather than reading as "no achievements".
     std::set<std::string> achievementsOf(const std::string& name)
     {
         std::set<std::string> keys;
+        const std::string file = m_folder.path("service/service.sqlite");
         sqlite3* db = nullptr;
-        if (sqlite3_open_v2(m_folder.path("service/service.sqlite").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
-            SQLITE_OK) {
-            sqlite3_stmt* query = nullptr;
-            sqlite3_prepare_v2(db,
-                               "SELECT a.key FROM achievements a JOIN players p ON p.key = a.player WHERE p.name = ?",
-                               -1, &query, nullptr);
-            sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-            while (sqlite3_step(query) == SQLITE_ROW) keys.insert(reinterpret_cast<const char*>(sqlite3_column_text(query, 0)));
-            sqlite3_finalize(query);
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot open " << file << ": " << sqlite3_errmsg(db);
+            sqlite3_close(db);
+            return keys;
         }
+        // One row per achievement, or a single row without a key for a player who has none.
+        sqlite3_stmt* query = nullptr;
+        const char* const sql =
+            "SELECT a.key FROM players p LEFT JOIN achievements a ON a.player = p.key WHERE p.name = ?";
+        if (sqlite3_prepare_v2(db, sql, -1, &query, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot query the achievements: " << sqlite3_errmsg(db);
+        } else {
+            EXPECT_EQ(sqlite3_bind_text(query, 1, name.c_str(), -1, SQLITE_TRANSIENT), SQLITE_OK)
+                << sqlite3_errmsg(db);
+            int rows = 0;
+            int step = SQLITE_ROW;
+            while ((step = sqlite3_step(query)) == SQLITE_ROW) {
+                ++rows;
+                const unsigned char* key = sqlite3_column_text(query, 0);
+                if (key != nullptr) keys.insert(reinterpret_cast<const char*>(key));
+            }
+            EXPECT_EQ(step, SQLITE_DONE) << "reading the achievements: " << sqlite3_errmsg(db);
+            EXPECT_GT(rows, 0) << name << " is not on record";
+        }
+        sqlite3_finalize(query);
         sqlite3_close(db);
         return keys;
     }
@@ -151,11 +173,11 @@ protected:
 TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheServiceKeepsTheScore)
 {
     startService(false);
-    auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
+    auto alice = startGame("Alice", kReachMatch + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
     // Bob makes no move. A map Bob solved while Alice's last move was on its way would reach
     // her after her match had ended, so only an idle Bob gives boards that must agree
     // whatever the machine's load.
-    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor matchBoard 60\n" + kPrintResult);
+    auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 60\n" + kPrintResult);
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
 
@@ -183,40 +205,64 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 
 TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
 {
-    startService(false);
-    // Round one: Alice asks first; round two: Bob does. Once both play round three, Alice's
-    // program is killed: Bob's side counts a win, Alice's save keeps what it had.
-    auto alice = startGame("Alice", std::string(kReachMatch) + kSolveAll +
-                                        "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round2\n" +
-                                        kSolveAll + "waitfor matchBoard 40\nwait 1\ntap 430 45\nwaitfor matchplay 30\n"
-                                                    "echo round3\nwaitfor title 60\n");
-    auto bob = startGame("Bob", std::string(kReachMatch) +
-                                    "waitfor matchBoard 60\nwait 1\ntap 430 45\nwaitfor matchplay 30\necho round2\n"
-                                    "waitfor matchBoard 40\ntap 430 45\nwaitfor matchplay 30\necho round3\n"
-                                    "waitfor oppGone 30\n");
+    startService(false, true);
+    // Round one: Alice solves the maps and asks first while Bob is held, from her last map until
+    // the service has her request (a few seconds: a held player answers no pings, and twenty
+    // seconds without answers would end the match with a ping error). Her request then waits
+    // on Bob's line behind the match's end, and his result board shows only half a second
+    // after that end, so he asks second, with her request at hand. Round two swaps the roles. Once both play round three,
+    // Alice's program is killed: Bob's side counts a win, Alice's save keeps what it had.
+    const std::string asksFirst = std::string("solve 0.25\nsolve 0.25\necho last map\nsolve 0.25\n") +
+                                  "echo maps solved\n" +
+                                  "waitfor matchBoard 40\ntap 430 45\necho asked\nwaitfor matchplay 30\n";
+    const std::string asksSecond = "waitfor matchBoard 60\ntap 430 45\nwaitfor matchplay 30\n";
+    auto alice =
+        startGame("Alice", kReachMatch + asksFirst + "echo round2\n" + asksSecond + "echo round3\nwaitfor title 60\n");
+    auto bob =
+        startGame("Bob", kReachMatch + asksSecond + "echo round2\n" + asksFirst + "echo round3\nwaitfor oppGone 30\n");
+
+    const auto askFirstWhileHeld = [this](ChildProcess& first, const std::string& firstName, ChildProcess& second) {
+        // Nobody can ask before the last map ends the match, so holding the other side now
+        // is in time; the check below makes sure it was.
+        ASSERT_TRUE(first.waitForLine("last map", kProcessWait)) << first.output();
+        ASSERT_TRUE(second.hold()) << second.output();
+        ASSERT_FALSE(first.waitForLine("maps solved", 0.0)) << "the round ended before the other side was held";
+        ASSERT_TRUE(first.waitForLine("asked", kProcessWait)) << first.output();
+        // The echo comes just before the tap takes effect, so the first message of the sender
+        // the service logs after it is the request or one sent after it.
+        const std::string request = "(" + firstName + ") sendmessage";
+        ASSERT_TRUE(m_service->waitForLines(request, m_service->countLines(request) + 1, kProcessWait))
+            << m_service->output();
+        second.release();
+    };
+    ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
+    ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
+    ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*alice, "Alice", *bob));
+    ASSERT_TRUE(alice->waitForLine("round2", kProcessWait)) << alice->output();
+    ASSERT_TRUE(bob->waitForLine("round2", kProcessWait)) << bob->output();
+    ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*bob, "Bob", *alice));
     ASSERT_TRUE(alice->waitForLine("round3", kProcessWait)) << alice->output();
     ASSERT_TRUE(bob->waitForLine("round3", kProcessWait)) << bob->output();
     alice->stop(SIGKILL);
     expectFinished(*bob, "Bob");
     const Record a = save("Alice");
     const Record b = save("Bob");
-    EXPECT_EQ(a.win, 2);
-    EXPECT_EQ(a.lose + a.draw, 0);
-    EXPECT_EQ(b.lose, 2);
-    EXPECT_EQ(b.win, 1);
+    EXPECT_EQ(a.win, 1);
+    EXPECT_EQ(a.lose, 1);
+    EXPECT_EQ(a.draw, 0);
+    EXPECT_EQ(b.win, 2);
+    EXPECT_EQ(b.lose, 1);
+    EXPECT_EQ(b.draw, 0);
 }
 
 TEST_F(MatchRace, PracticeOpponentTakesTheSeatOfAMissingPlayer)
 {
     startService(true);
-    auto alone = startGame("Solo", std::string(kReachMatch) + kSolveAll + "waitfor matchBoard 60\n" + kPrintResult);
-    // Either the match starts or the service says it cannot seat the practice player.
-    for (int turn = 0; turn < 100 && !alone->waitForLine("playing", 0.25);) {
-        if (m_service->waitForLine("the practice player cannot play", 0.25)) {
-            GTEST_SKIP() << "this service cannot seat its practice player yet";
-        }
-        ++turn;
-    }
+    auto alone = startGame("Solo", kReachMatch + kSolveAll + "waitfor matchBoard 60\n" + kPrintResult);
+    // The practice player plays the stage file of the built assets; a service that cannot
+    // seat it (it logs "the practice player cannot play") leaves Solo waiting until the
+    // script gives up.
+    ASSERT_TRUE(alone->waitForLine("playing", kProcessWait)) << alone->output() << m_service->output();
     expectFinished(*alone, "Solo");
     EXPECT_EQ(alone->value("resultMapsMe"), "3");
     const Record record = save("Solo");
@@ -226,8 +272,10 @@ TEST_F(MatchRace, PracticeOpponentTakesTheSeatOfAMissingPlayer)
 TEST_F(MatchRace, GoingToTheBackgroundGivesUpAndTheOtherSideWins)
 {
     startService(false);
-    auto alice = startGame("Alice", std::string(kReachMatch) + "wait 1\nbackground 1\nwaitfor matchBoard 20\n");
-    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor matchBoard 40\n");
+    // Once Alice's board takes moves the start messages have gone both ways, so Bob's match
+    // is up to take her giving up, whether his opening has ended or not.
+    auto alice = startGame("Alice", kReachMatch + "background 1\nwaitfor matchBoard 20\n");
+    auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 40\n");
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
     EXPECT_EQ(save("Alice").lose, 1);
@@ -237,8 +285,8 @@ TEST_F(MatchRace, GoingToTheBackgroundGivesUpAndTheOtherSideWins)
 TEST_F(MatchRace, DroppedMessagesEndInThePingError)
 {
     startService(false);
-    auto alice = startGame("Alice", std::string(kReachMatch) + "waitfor pingError 45\necho ping error\n");
-    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor pingError 45\n");
+    auto alice = startGame("Alice", kReachMatch + "waitfor pingError 45\necho ping error\n");
+    auto bob = startGame("Bob", kReachMatch + "waitfor pingError 45\n");
     ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
     dropMessagesTo("Alice");
     expectFinished(*alice, "Alice");
@@ -249,8 +297,8 @@ TEST_F(MatchRace, DroppedMessagesEndInThePingError)
 TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
 {
     startService(false);
-    auto alice = startGame("Alice", std::string(kReachMatch) + "tap 440 685\nwaitfor title 30\n");
-    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor oppGone 45\nwaitfor matchBoard 5\n");
+    auto alice = startGame("Alice", kReachMatch + "tap 440 685\nwaitfor title 30\n");
+    auto bob = startGame("Bob", kReachMatch + "waitfor oppGone 45\nwaitfor matchBoard 5\n");
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
     EXPECT_EQ(save("Alice").lose, 1);
@@ -260,8 +308,8 @@ TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
 TEST_F(MatchRace, KilledOpponentLeavesTheSurvivorAWin)
 {
     startService(false);
-    auto alice = startGame("Alice", std::string(kReachMatch) + "waitfor oppGone 40\nwaitfor matchBoard 5\n");
-    auto bob = startGame("Bob", std::string(kReachMatch) + "waitfor title 60\n");
+    auto alice = startGame("Alice", kReachMatch + "waitfor oppGone 40\nwaitfor matchBoard 5\n");
+    auto bob = startGame("Bob", kReachMatch + "waitfor title 60\n");
     ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
     ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
     bob->stop(SIGKILL);
