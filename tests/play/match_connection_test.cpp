@@ -27,7 +27,10 @@ TEST_F(MatchConnection, RoundTripSetsTheSignalLevel)
     for (const auto& c : cases) {
         const size_t pings = matchHost().sentOf(MatchCommand::Ping).size();
         // Run up to the next ping, then answer after the given time.
-        while (matchHost().sentOf(MatchCommand::Ping).size() == pings) kit().stepFrames(1);
+        for (int frame = 0; frame < 6 * 60 && matchHost().sentOf(MatchCommand::Ping).size() == pings; ++frame) {
+            kit().stepFrames(1);  // pings go every 5 s of the manual clock
+        }
+        ASSERT_GT(matchHost().sentOf(MatchCommand::Ping).size(), pings) << "no ping within 6 s";
         kit().stepSeconds(c.wait);
         ackPing();
         EXPECT_EQ(play->pingLevel(), c.level) << c.wait;
