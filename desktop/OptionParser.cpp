@@ -231,7 +231,8 @@ const char* desktopUsage()
            "  --frames N         exit after N frames\n"
            "  --screenshot FILE  save the last frame as PNG at exit\n"
            "  --script FILE      play a script: wait S | tap X Y | drag X1 Y1 X2 Y2 S | back |\n"
-           "                     screenshot FILE | quit | waitfor NAME S | solve PACE [S] |\n"
+           "                     screenshot FILE | quit | waitfor NAME S | waitfile PATH S |\n"
+           "                     solve PACE [S] | background S | label NAME |\n"
            "                     echo TEXT; '#' starts a comment\n"
            "  --verbose          diagnostics on stderr\n"
            "  --showcase         show the engine's node types instead of the game\n";

@@ -47,6 +47,7 @@ const CommandRule kCommands[] = {
     {"screenshot", ScriptCommand::Kind::Screenshot, "FILE", -1},
     {"quit", ScriptCommand::Kind::Quit, "", 0},
     {"waitfor", ScriptCommand::Kind::WaitFor, "NAME S", 1, true},
+    {"waitfile", ScriptCommand::Kind::WaitFile, "PATH S", 1, true},
     {"solve", ScriptCommand::Kind::Solve, "PACE [S]", 2, false, 1},
     {"echo", ScriptCommand::Kind::Echo, "TEXT", -1},
     {"background", ScriptCommand::Kind::Background, "S", 1},
@@ -132,6 +133,7 @@ ScriptParseResult parseScript(const std::string& text, const std::string& source
             command.seconds = numbers[4];
             break;
         case ScriptCommand::Kind::WaitFor:
+        case ScriptCommand::Kind::WaitFile:
             command.timeout = numbers[0];
             break;
         case ScriptCommand::Kind::Solve:

@@ -11,6 +11,9 @@
 //                           "play" or "match" for those scenes, "matchplay" for a match whose
 //                           board takes moves, else the name of a node that is visible on the
 //                           running scene (a dialog, a result board)
+//   waitfile PATH S         wait until the file PATH exists; the run fails (exit code 3) when
+//                           it does not within S seconds (a test, say, lets a script go on
+//                           once another program has got somewhere)
 //   solve PACE [S]          play the current board's shortest solution by drags, one move
 //                           every PACE seconds, until that board is solved or leaves play;
 //                           waits up to S seconds (default 30) for a board that takes moves,
@@ -26,14 +29,14 @@
 #include <vector>
 
 struct ScriptCommand {
-    enum class Kind { Wait, Tap, Drag, Back, Screenshot, Quit, WaitFor, Solve, Echo, Background, Label };
+    enum class Kind { Wait, Tap, Drag, Back, Screenshot, Quit, WaitFor, Solve, Echo, Background, Label, WaitFile };
     Kind kind = Kind::Wait;
     int line = 0;         // 1-based line in the script
     double seconds = 0;   // Wait, Drag, Background; Solve: the pace
-    double timeout = 0;   // WaitFor, Solve
+    double timeout = 0;   // WaitFor, WaitFile, Solve
     float x1 = 0, y1 = 0; // Tap, Drag start
     float x2 = 0, y2 = 0; // Drag end
-    std::string file;     // Screenshot: the file; WaitFor: the screen; Echo: the text; Label: the name
+    std::string file;     // Screenshot, WaitFile: the file; WaitFor: the screen; Echo: the text; Label: the name
 };
 
 constexpr double kDefaultSolveTimeout = 30.0;

@@ -1,6 +1,9 @@
 // ScriptPlayer: the per-frame state machine behind the script commands.
 #include "ScriptPlayer.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // Frame times are sums of the frame interval; a wait that ends "at" a frame must not slip to
@@ -67,18 +70,21 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
                 touch(Type::TouchMove, m_drag.x1 + (m_drag.x2 - m_drag.x1) * f, m_drag.y1 + (m_drag.y2 - m_drag.y1) * f));
             return frame;
         }
-        case Pending::WaitFor:
-            if (m_probe->isScreenShown(m_current.file)) {
+        case Pending::WaitFor: {
+            const bool file = m_current.kind == ScriptCommand::Kind::WaitFile;
+            std::error_code error;
+            if (file ? std::filesystem::exists(m_current.file, error) : m_probe->isScreenShown(m_current.file)) {
                 m_pending = Pending::None;
                 continue;
             }
             if (now + kTimeTolerance >= m_deadline) {
-                frame.failure = failure("\"" + m_current.file + "\" was not shown within " +
+                frame.failure = failure("\"" + m_current.file + (file ? "\" did not appear within " : "\" was not shown within ") +
                                         std::to_string(m_current.timeout) + " s");
                 m_pending = Pending::None;
                 m_index = m_commands.size();
             }
             return frame;
+        }
         case Pending::Background:
             if (now + kTimeTolerance < m_readyAt) {
                 return frame;
@@ -140,6 +146,7 @@ ScriptFrame ScriptPlayer::beforeFrame(double now)
             m_pending = Pending::Drag;
             return frame;
         case ScriptCommand::Kind::WaitFor:
+        case ScriptCommand::Kind::WaitFile:
             m_deadline = now + m_current.timeout;
             m_pending = Pending::WaitFor;
             continue;

@@ -2,7 +2,7 @@
 // each playing a script from launch through the title's multiplayer button to the match and
 // its end. The scripts wait on screens, play the boards' solutions by drags and print the
 // result boards; the tests wait on the programs' output and exits, then read both saves and
-// the service's store.
+// the service's store. A player who acts first waits until both boards take moves.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -147,6 +147,21 @@ protected:
         return keys;
     }
 
+    // A script line that holds a player until the test lets it go with `letGo`: a player who
+    // acts at once (solves, pauses, gives up) would otherwise end or hold the other side's
+    // opening whenever that program runs behind, and the match would not be the one tested.
+    std::string waitForGo(const std::string& name) const
+    {
+        return "waitfile " + m_folder.path("go-" + name) + " 100\n";
+    }
+    // Lets the scripts waiting on `go` go on once both programs have printed `line`.
+    void letGo(ChildProcess& a, ChildProcess& b, const std::string& line, const std::string& go)
+    {
+        ASSERT_TRUE(a.waitForLine(line, kProcessWait)) << a.output();
+        ASSERT_TRUE(b.waitForLine(line, kProcessWait)) << b.output();
+        m_folder.write("go-" + go, "go\n");
+    }
+
     // Asks the service to drop what the player receives.
     void dropMessagesTo(const std::string& name)
     {
@@ -173,11 +188,13 @@ protected:
 TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheServiceKeepsTheScore)
 {
     startService(false);
-    auto alice = startGame("Alice", kReachMatch + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
+    auto alice =
+        startGame("Alice", kReachMatch + waitForGo("start") + kSolveAll + "waitfor matchBoard 40\n" + kPrintResult);
     // Bob makes no move. A map Bob solved while Alice's last move was on its way would reach
     // her after her match had ended, so only an idle Bob gives boards that must agree
     // whatever the machine's load.
     auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 60\n" + kPrintResult);
+    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
 
@@ -216,10 +233,10 @@ TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
                                   "echo maps solved\n" +
                                   "waitfor matchBoard 40\ntap 430 45\necho asked\nwaitfor matchplay 30\n";
     const std::string asksSecond = "waitfor matchBoard 60\ntap 430 45\nwaitfor matchplay 30\n";
-    auto alice =
-        startGame("Alice", kReachMatch + asksFirst + "echo round2\n" + asksSecond + "echo round3\nwaitfor title 60\n");
-    auto bob =
-        startGame("Bob", kReachMatch + asksSecond + "echo round2\n" + asksFirst + "echo round3\nwaitfor oppGone 30\n");
+    auto alice = startGame("Alice", kReachMatch + waitForGo("round1") + asksFirst + "echo round2\n" + asksSecond +
+                                        "echo round3\nwaitfor title 60\n");
+    auto bob = startGame("Bob", kReachMatch + asksSecond + "echo round2\n" + waitForGo("round2") + asksFirst +
+                                    "echo round3\nwaitfor oppGone 30\n");
 
     const auto askFirstWhileHeld = [this](ChildProcess& first, const std::string& firstName, ChildProcess& second) {
         // Nobody can ask before the last map ends the match, so holding the other side now
@@ -235,11 +252,9 @@ TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
             << m_service->output();
         second.release();
     };
-    ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
-    ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
+    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "round1"));
     ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*alice, "Alice", *bob));
-    ASSERT_TRUE(alice->waitForLine("round2", kProcessWait)) << alice->output();
-    ASSERT_TRUE(bob->waitForLine("round2", kProcessWait)) << bob->output();
+    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "round2", "round2"));
     ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*bob, "Bob", *alice));
     ASSERT_TRUE(alice->waitForLine("round3", kProcessWait)) << alice->output();
     ASSERT_TRUE(bob->waitForLine("round3", kProcessWait)) << bob->output();
@@ -272,10 +287,9 @@ TEST_F(MatchRace, PracticeOpponentTakesTheSeatOfAMissingPlayer)
 TEST_F(MatchRace, GoingToTheBackgroundGivesUpAndTheOtherSideWins)
 {
     startService(false);
-    // Once Alice's board takes moves the start messages have gone both ways, so Bob's match
-    // is up to take her giving up, whether his opening has ended or not.
-    auto alice = startGame("Alice", kReachMatch + "background 1\nwaitfor matchBoard 20\n");
+    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "background 1\nwaitfor matchBoard 20\n");
     auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 40\n");
+    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
     EXPECT_EQ(save("Alice").lose, 1);
@@ -297,8 +311,9 @@ TEST_F(MatchRace, DroppedMessagesEndInThePingError)
 TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
 {
     startService(false);
-    auto alice = startGame("Alice", kReachMatch + "tap 440 685\nwaitfor title 30\n");
+    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "tap 440 685\nwaitfor title 30\n");
     auto bob = startGame("Bob", kReachMatch + "waitfor oppGone 45\nwaitfor matchBoard 5\n");
+    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
     EXPECT_EQ(save("Alice").lose, 1);

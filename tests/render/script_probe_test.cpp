@@ -2,7 +2,11 @@
 // a board's solution by drags at a pace, echo lines and a trip to the background.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "OptionParser.h"
@@ -89,6 +93,28 @@ TEST(ScriptProbeTest, WaitForGoesOnOnceTheScreenIsShownAndFailsAfterItsTime)
     EXPECT_EQ(failed[3], "");
     EXPECT_EQ(failed[4], "F") << "fails at its time-out and plays nothing after";
     EXPECT_TRUE(missing.finished());
+}
+
+TEST(ScriptProbeTest, WaitFileGoesOnOnceTheFileExistsAndFailsAfterItsTime)
+{
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velmstone-waitfile-" + std::to_string(::getpid()));
+    std::filesystem::remove(file);
+    FakeProbe probe;
+    ScriptPlayer player(parseScript("waitfile " + file.string() + " 2\necho go\n", "s").commands, &probe);
+    EXPECT_EQ(run(player, probe, 3, 0.25)[2], "");
+    std::ofstream(file).put('\n');
+    probe.now = 0.75;
+    ScriptFrame frame = player.beforeFrame(probe.now);
+    ASSERT_EQ(frame.output.size(), 1u);
+    EXPECT_EQ(frame.output[0], "go");
+    std::filesystem::remove(file);
+
+    ScriptPlayer missing(parseScript("waitfile " + file.string() + " 1\necho never\n", "s").commands, &probe);
+    const std::vector<std::string> failed = run(missing, probe, 6, 0.25);
+    EXPECT_EQ(failed[3], "");
+    EXPECT_EQ(failed[4], "F") << "fails at its time-out and plays nothing after";
+    EXPECT_FALSE(parseScript("waitfile 3", "s").error.empty());
 }
 
 TEST(ScriptProbeTest, SolvePlaysEachMoveAsADragAtThePace)
