@@ -10,9 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +21,7 @@
 #include "engine/actions/IntervalActions.h"
 #include "engine/base/DiagnosticLog.h"
 #include "engine/director/Director.h"
+#include "engine/files/AtomicFile.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
@@ -125,20 +123,6 @@ std::string randomSecret() {
 }
 
 // Writes the file readable by its owner only.
-bool writePrivateFile(const std::string& path, const std::string& text) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  ::fchmod(fd, 0600);
-  size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n <= 0) break;
-    written += static_cast<size_t>(n);
-  }
-  ::close(fd);
-  return written == text.size();
-}
-
 void postEvent(const Json::Value& event) {
   const std::string text = writeCompact(event);
   ve::EngineThreadQueue::instance().post([text] { NativeZvPlayGameMessageEnd(text); });
@@ -329,7 +313,10 @@ std::string DesktopHost::serviceSecret() {
   while (!stored.empty() && (stored.back() == '\n' || stored.back() == '\r')) stored.pop_back();
   if (isSecretText(stored)) return stored;
   const std::string secret = randomSecret();
-  if (!writePrivateFile(path, secret + "\n")) {
+  // Written whole or not at all, readable by this user alone: a half-written secret would
+  // make the next run start over with one the service does not know.
+  const std::string line = secret + "\n";
+  if (!ve::writeFileAtomically(path, line.data(), line.size())) {
     ve::logDiagnostic("cannot keep the device's service secret in %s", path.c_str());
     return std::string();
   }
