@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "LineClient.h"
@@ -278,4 +280,48 @@ TEST(DesktopServiceConnection, AFloodingServiceIsDroppedOnceTheGameFallsBehind) 
   service.join();
   EXPECT_TRUE(sawEnd) << "the connection was dropped";
   EXPECT_EQ(handed.load(), 10u);
+}
+
+// A score sent just before the program ends (the player closes the window on the result
+// board) is handled by the service before the connection is gone, not dropped with it.
+TEST(DesktopServiceConnection, RequestsMadeJustBeforeTheEndReachTheService) {
+  RunningService running(plainConfig());
+  DesktopServiceConfig config;
+  config.address = loopback(running.port());
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool signedIn = false;
+  {
+    ServiceConnection connection(
+        config, {"dev-last", "0123456789abcdef0123456789abcdef", "Last"},
+        [&](const std::string& text) {
+          Json::Value event;
+          if (!ve::parseJsonObject(text, event) || event["command"] != "googlelogin") return;
+          std::lock_guard<std::mutex> lock(mutex);
+          signedIn = event["ret_code"] == "0";
+          changed.notify_all();
+        },
+        [](const std::string&, const std::string&) {});
+    connection.start();
+    Json::Value request(Json::objectValue);
+    request["command"] = "googlelogin";
+    connection.request(request);
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(20), [&] { return signedIn; })) << running.log();
+    }
+    // The end of a match: its achievements, then the score.
+    for (const char* key : {"achievement1st_multiplayer_win", "achievement3wins", "achievement10wins"}) {
+      Json::Value unlock(Json::objectValue);
+      unlock["command"] = "unlockachivement";
+      unlock["value"] = key;
+      unlock["subvalue"] = 1;
+      connection.request(unlock);
+    }
+    request["command"] = "changeleaderboard_multiwin";
+    request["value"] = 7;
+    connection.request(request);
+  }
+  EXPECT_EQ(running.service().handledCount("unlockachivement"), 3u) << running.log();
+  EXPECT_EQ(running.service().handledCount("changeleaderboard_multiwin"), 1u) << running.log();
 }

@@ -19,6 +19,10 @@ std::chrono::steady_clock::duration seconds(double value) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
 }
 
+// At the end of the program, how long the connection waits for the service to take what was
+// sent before it is closed regardless.
+constexpr double kCloseSeconds = 3.0;
+
 std::string compact(const Json::Value& value) {
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
@@ -62,7 +66,9 @@ struct ServiceConnection::Impl {
   asio::streambuf input{vs::kMaxLineBytes + 1};
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
+  asio::steady_timer closeTimer{io};
   State state = State::Idle;
+  bool closing = false;  // the program ends: no more lines in, the last ones go out
   bool triedEmbedding = false;
   std::deque<std::pair<std::string, std::string>> pending;  // command and line, not yet written
   std::deque<std::string> output;
@@ -232,6 +238,7 @@ struct ServiceConnection::Impl {
   }
 
   void onLine(const std::string& line) {
+    if (closing) return;  // nobody takes events any more
     Json::Value event;
     ve::JsonLimits limits;
     limits.maxBytes = vs::kMaxLineBytes;
@@ -278,6 +285,12 @@ struct ServiceConnection::Impl {
   void writeNext(uint64_t attempt) {
     if (output.empty()) {
       writing = false;
+      if (closing) {
+        // Everything is out: the service reads to the end, handles every line and closes
+        // its side, which the read in progress then sees.
+        asio::error_code ignored;
+        socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+      }
       return;
     }
     writing = true;
@@ -306,7 +319,38 @@ struct ServiceConnection::Impl {
     isConnected = false;
   }
 
+  // The program ends. A connected service still gets the lines written so far (a score sent
+  // just before the player closed the window): the sending side is closed once they are out
+  // and the connection ends when the service has closed its own, after it has handled them,
+  // or after kCloseSeconds. Requests still waiting for a connection are given up.
+  void close() {
+    if (state != State::Ready) {
+      finish();
+      return;
+    }
+    closing = true;
+    keepalive.cancel();
+    closeTimer.expires_after(seconds(kCloseSeconds));
+    closeTimer.async_wait([this](const asio::error_code& error) {
+      if (error) return;
+      logLine("the game service did not take the last lines in time");
+      finish();
+    });
+    if (!writing) writeNext(generation);
+  }
+
+  void finish() {
+    drop();
+    closeTimer.cancel();
+    work.reset();
+    io.stop();
+  }
+
   void lost(const std::string& why) {
+    if (closing) {
+      finish();
+      return;
+    }
     logLine("lost the game service: " + why);
     const bool wasConnecting = state == State::Connecting;
     drop();
@@ -338,11 +382,8 @@ void ServiceConnection::limitBacklog(std::function<std::size_t()> pending, std::
 ServiceConnection::~ServiceConnection() {
   Impl& impl = *m_impl;
   if (impl.thread.joinable()) {
-    asio::post(impl.io, [&impl] {
-      impl.drop();
-      impl.work.reset();
-      impl.io.stop();
-    });
+    // Runs after every request posted before it.
+    asio::post(impl.io, [&impl] { impl.close(); });
     impl.thread.join();
   }
   if (impl.embedded) impl.embedded->stop();
