@@ -162,6 +162,20 @@ protected:
         m_folder.write("go-" + go, "go\n");
     }
 
+    // Once both boards take moves Alice's script goes on with `aliceLeaves`; Bob's waits with
+    // `bobSees`. Both programs must end well, Alice's save with a loss and Bob's with a win.
+    void expectLeavingLoses(const std::string& aliceLeaves, const std::string& bobSees)
+    {
+        startService(false);
+        auto alice = startGame("Alice", kReachMatch + waitForGo("start") + aliceLeaves);
+        auto bob = startGame("Bob", kReachMatch + bobSees);
+        ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
+        expectFinished(*alice, "Alice");
+        expectFinished(*bob, "Bob");
+        EXPECT_EQ(save("Alice").lose, 1);
+        EXPECT_EQ(save("Bob").win, 1);
+    }
+
     // Asks the service to drop what the player receives.
     void dropMessagesTo(const std::string& name)
     {
@@ -286,14 +300,7 @@ TEST_F(MatchRace, PracticeOpponentTakesTheSeatOfAMissingPlayer)
 
 TEST_F(MatchRace, GoingToTheBackgroundGivesUpAndTheOtherSideWins)
 {
-    startService(false);
-    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "background 1\nwaitfor matchBoard 20\n");
-    auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 40\n");
-    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
-    expectFinished(*alice, "Alice");
-    expectFinished(*bob, "Bob");
-    EXPECT_EQ(save("Alice").lose, 1);
-    EXPECT_EQ(save("Bob").win, 1);
+    expectLeavingLoses("background 1\nwaitfor matchBoard 20\n", "waitfor matchBoard 40\n");
 }
 
 TEST_F(MatchRace, DroppedMessagesEndInThePingError)
@@ -310,14 +317,7 @@ TEST_F(MatchRace, DroppedMessagesEndInThePingError)
 
 TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
 {
-    startService(false);
-    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "tap 440 685\nwaitfor title 30\n");
-    auto bob = startGame("Bob", kReachMatch + "waitfor oppGone 45\nwaitfor matchBoard 5\n");
-    ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "start"));
-    expectFinished(*alice, "Alice");
-    expectFinished(*bob, "Bob");
-    EXPECT_EQ(save("Alice").lose, 1);
-    EXPECT_EQ(save("Bob").win, 1);
+    expectLeavingLoses("tap 440 685\nwaitfor title 30\n", "waitfor oppGone 45\nwaitfor matchBoard 5\n");
 }
 
 TEST_F(MatchRace, KilledOpponentLeavesTheSurvivorAWin)
