@@ -34,4 +34,6 @@ std::size_t GameService::handledCount(const std::string& command) const {
   return m_core ? m_core->handledCount(command) : 0;
 }
 
+std::size_t GameService::queuedBytes() const { return m_core ? m_core->queuedBytes() : 0; }
+
 }  // namespace vs

@@ -30,6 +30,8 @@ class GameService {
   unsigned short port() const;
   // How many requests with this command the service has handled (tests; any thread).
   std::size_t handledCount(const std::string& command) const;
+  // Output waiting in the service to be sent, all connections together (any thread).
+  std::size_t queuedBytes() const;
 
  private:
   ServiceConfig m_config;

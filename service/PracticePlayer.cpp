@@ -207,6 +207,16 @@ bool PracticePlayer::loadMap(int slot) {
   m_step = 0;
   m_solutionLength = 0;
   m_wasteBlock = -1;
+  // Reading and solving a map is the costliest work of the service's thread, so each player
+  // gets a bounded number a minute however often it starts and ends matches; a map past it is
+  // played like one it cannot read.
+  if (!m_core.practiceMapAllowed(partnerId())) {
+    if (!m_mapLimitLogged) {
+      m_core.log(LogLevel::Warning, "the practice player prepares no more maps this minute for player " + partnerId());
+    }
+    m_mapLimitLogged = true;
+    return false;
+  }
   DirectoryFileSource source(m_assetsDir);
   StageData data;
   if (readStageRecord(source, 0, m_maps[slot], data) != StageReadResult::Ok) {
@@ -218,6 +228,16 @@ bool PracticePlayer::loadMap(int slot) {
   m_solver->Solve();
   m_solutionLength = static_cast<int>(m_solver->solutionPath.size()) - 1;
   return m_solutionLength > 0;
+}
+
+std::string PracticePlayer::partnerId() const {
+  if (room) {
+    for (const auto& weak : room->members) {
+      const auto member = weak.lock();
+      if (member && member.get() != this) return member->playerId;
+    }
+  }
+  return std::string();
 }
 
 std::string PracticePlayer::mapData() const {

@@ -46,6 +46,7 @@ class PracticePlayer : public Member {
   void startPlaying();
   bool loadMap(int slot);
   std::string mapData() const;
+  std::string partnerId() const;  // the player id of the other member
   // The clock of the allowance: it runs while a board is in play; once the allowance is
   // used, its own timer ends the match.
   void startClock();
@@ -69,6 +70,7 @@ class PracticePlayer : public Member {
   std::mt19937 m_random;
   bool m_stopped = false;
   bool m_pinging = false;
+  bool m_mapLimitLogged = false;
 
   // Records and roles.
   int64_t m_win = 0, m_draw = 0, m_lose = 0;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <map>
 
 #include <asio/ip/address.hpp>
 
@@ -15,6 +16,15 @@ bool parseSeconds(const std::string& text, double low, double high, double& out)
   const double value = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !(value >= low && value <= high)) return false;
   out = value;
+  return true;
+}
+
+bool parseCount(const std::string& text, double low, double high, double& out) {
+  unsigned long long value = 0;
+  const auto [next, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || next != text.data() + text.size()) return false;
+  if (!(static_cast<double>(value) >= low && static_cast<double>(value) <= high)) return false;
+  out = static_cast<double>(value);
   return true;
 }
 
@@ -48,13 +58,40 @@ const char* serviceUsage() {
          "  --no-practice          never seat the practice player\n"
          "  --practice-wait S      seconds alone in the queue before the practice player comes (10)\n"
          "  --practice-pace MIN:MAX  seconds between its moves (1.5:3)\n"
-         "  --idle S               cut connections silent for S seconds (90)\n"
+         "  --idle S               cut connections silent for S seconds (15; empty lines do not count)\n"
+         "  --hello-timeout S      cut connections without a hello after S seconds (10)\n"
+         "  --max-connections N    connections at once (4096)\n"
+         "  --max-per-address N    connections at once from one address (32)\n"
+         "  --output-limit MIB     output waiting for one connection before it is cut (8)\n"
+         "  --output-budget MIB    output waiting for all connections; past it the slowest readers\n"
+         "                         are cut first (256)\n"
+         "  --invites-sent N       invitation requests per player per minute (10)\n"
+         "  --invites-received N   invitations told to one player per minute (10)\n"
+         "  --registrations N      new devices registered from one address per minute (20)\n"
+         "  --practice-maps N      maps the practice player prepares for one player per minute (12)\n"
          "  --help                 this text\n";
 }
 
 ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
   ServiceOptionsResult result;
   ServiceConfig& config = result.config;
+  struct CountOption {
+    double low, high;
+    std::function<void(double)> store;
+  };
+  auto bytes = [](std::size_t& field) { return [&field](double mib) { field = static_cast<std::size_t>(mib) << 20; }; };
+  auto size = [](std::size_t& field) { return [&field](double n) { field = static_cast<std::size_t>(n); }; };
+  auto rate = [](double& field) { return [&field](double n) { field = n; }; };
+  const std::map<std::string, CountOption> countOptions = {
+      {"--max-connections", {1, 1000000, size(config.maxConnections)}},
+      {"--max-per-address", {1, 1000000, size(config.maxConnectionsPerAddress)}},
+      {"--output-limit", {1, 1024, bytes(config.maxQueuedBytes)}},
+      {"--output-budget", {1, 65536, bytes(config.outputBudgetBytes)}},
+      {"--invites-sent", {1, 100000, rate(config.invitesSentPerMinute)}},
+      {"--invites-received", {1, 100000, rate(config.invitesReceivedPerMinute)}},
+      {"--registrations", {1, 100000, rate(config.registrationsPerMinute)}},
+      {"--practice-maps", {1, 100000, rate(config.practiceMapsPerMinute)}},
+  };
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& name = args[i];
     auto value = [&](std::string& out) {
@@ -102,6 +139,17 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
     } else if (name == "--idle") {
       if (!value(text)) return result;
       if (!parseSeconds(text, 1, 86400, config.idleSeconds)) result.error = "--idle needs seconds";
+    } else if (name == "--hello-timeout") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 0.1, 3600, config.helloSeconds)) result.error = "--hello-timeout needs seconds";
+    } else if (const auto count = countOptions.find(name); count != countOptions.end()) {
+      if (!value(text)) return result;
+      double number = 0;
+      if (!parseCount(text, count->second.low, count->second.high, number)) {
+        result.error = name + " needs a whole number from " + std::to_string(static_cast<long long>(count->second.low));
+      } else {
+        count->second.store(number);
+      }
     } else {
       result.error = "unknown option " + name;
     }

@@ -3,6 +3,8 @@
 // the tests fill it directly.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,10 +31,21 @@ struct ServiceConfig {
   double practiceMatchSeconds = 80.0;
   std::string assetsDir = {};
   // Limits for each connection.
-  double idleSeconds = 90.0;        // no line for this long cuts the connection
+  double helloSeconds = 10.0;       // a connection without its hello this long is cut
+  double idleSeconds = 15.0;        // nothing read for this long cuts the connection (empty lines do not count)
   double ratePerSecond = 60.0;      // lines per second allowed on average
   double rateBurst = 240.0;         // lines allowed at once
   std::size_t maxConnections = 4096;
+  std::size_t maxConnectionsPerAddress = 32;
+  std::size_t maxQueuedBytes = 8u << 20;       // output waiting for one connection
+  std::size_t outputBudgetBytes = 256u << 20;  // output waiting for all connections together
+  // Limits per player or per address, each a number per minute.
+  double invitesSentPerMinute = 10;      // invitation requests of one player
+  double invitesReceivedPerMinute = 10;  // invitations told to one player
+  double registrationsPerMinute = 20;    // new devices registered from one address
+  double practiceMapsPerMinute = 12;     // maps the practice player loads and solves for one player
+  // The clock of the rate limits and the per-minute limits; unset: the steady clock.
+  std::function<std::chrono::steady_clock::time_point()> clock = {};
   // Where log lines go; unset: nowhere.
   std::function<void(LogLevel, const std::string&)> log = {};
 };

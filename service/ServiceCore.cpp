@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "PlayerName.h"
 #include "PracticePlayer.h"
 #include "ServiceSession.h"
 #include "engine/files/JsonText.h"
@@ -18,24 +19,6 @@ bool plainId(const std::string& text, std::size_t low, std::size_t high) {
     if (!ok) return false;
   }
   return true;
-}
-
-// Drops control bytes and cuts at kMaxNameBytes on a character boundary.
-std::string cleanName(const std::string& text) {
-  std::string name;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) continue;
-    name += c;
-  }
-  if (name.size() > kMaxNameBytes) {
-    std::size_t cut = kMaxNameBytes;
-    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xc0) == 0x80) --cut;
-    name.resize(cut);
-  }
-  while (!name.empty() && name.back() == ' ') name.pop_back();
-  while (!name.empty() && name.front() == ' ') name.erase(name.begin());
-  return name;
 }
 
 // A command for log lines and replies: printable, short.
@@ -56,6 +39,8 @@ bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64_t& out
 
 constexpr int64_t kMaxCount = 1000000000;
 constexpr std::size_t kMaxInvitations = 8;
+// Per-minute buckets kept at once; past it the refilled ones (which change nothing) go.
+constexpr std::size_t kMaxBuckets = 4096;
 
 // The "setmy" report of a member's own identity, as sign-in and a new room send it.
 Json::Value setMyPayload(const Member& member) {
@@ -78,6 +63,49 @@ ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acce
 }
 
 ServiceCore::~ServiceCore() { stop(); }
+
+std::chrono::steady_clock::time_point ServiceCore::now() const {
+  return m_config.clock ? m_config.clock() : std::chrono::steady_clock::now();
+}
+
+bool ServiceCore::takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute) {
+  const auto time = now();
+  auto found = buckets.find(key);
+  if (found == buckets.end()) {
+    if (buckets.size() >= kMaxBuckets) {
+      for (auto it = buckets.begin(); it != buckets.end();) it = it->second.full(time) ? buckets.erase(it) : std::next(it);
+    }
+    found = buckets.emplace(key, RateBucket::perMinute(perMinute, time)).first;
+  }
+  return found->second.take(time);
+}
+
+bool ServiceCore::practiceMapAllowed(const std::string& playerId) {
+  return takePerMinute(m_practiceMaps, playerId, m_config.practiceMapsPerMinute);
+}
+
+void ServiceCore::countOutput(std::size_t before, std::size_t after) {
+  if (after >= before) {
+    m_queuedBytes += after - before;
+  } else {
+    m_queuedBytes -= before - after;
+  }
+}
+
+void ServiceCore::keepOutputBudget() {
+  while (m_queuedBytes.load() > m_config.outputBudgetBytes) {
+    std::shared_ptr<Session> slowest;
+    for (const auto& session : m_sessions) {
+      if (session->open() && session->queuedBytes() > 0 &&
+          (!slowest || session->queuedBytes() > slowest->queuedBytes())) {
+        slowest = session;
+      }
+    }
+    if (!slowest) return;
+    // Cutting gives its output up at once, so the walk above is not repeated for nothing.
+    slowest->cut("not reading: the service's output budget is spent and this connection had the most waiting");
+  }
+}
 
 std::string ServiceCore::write(const Json::Value& value) {
   std::ostringstream stream;
@@ -161,17 +189,31 @@ void ServiceCore::accept() {
       return;
     }
     m_acceptFailing = false;
-    {
-      if (m_sessions.size() >= m_config.maxConnections) {
-        log(LogLevel::Warning, "refused a connection: too many connections");
-        asio::error_code ignored;
-        socket.close(ignored);
-      } else {
-        auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++);
-        m_sessions.insert(session);
-        log(LogLevel::Info, "connected " + session->label());
-        session->start();
-      }
+    asio::error_code code2;
+    const auto remote = socket.remote_endpoint(code2);
+    const std::string address = code2 ? std::string("?") : remote.address().to_string();
+    const char* refusal = nullptr;
+    if (code2) {
+      refusal = "its address cannot be read";
+    } else if (m_sessions.size() >= m_config.maxConnections) {
+      refusal = "too many connections";
+    } else if (m_addressConnections[address] >= m_config.maxConnectionsPerAddress) {
+      refusal = "too many connections from its address";
+    }
+    if (refusal) {
+      // Said once until a connection is taken again, so a crowd of them cannot fill the log.
+      if (!m_refusingConnections) log(LogLevel::Warning, std::string("refused a connection from ") + address + ": " + refusal);
+      m_refusingConnections = true;
+      if (m_addressConnections[address] == 0) m_addressConnections.erase(address);
+      asio::error_code ignored;
+      socket.close(ignored);
+    } else {
+      m_refusingConnections = false;
+      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++);
+      m_sessions.insert(session);
+      ++m_addressConnections[session->address()];
+      log(LogLevel::Info, "connected " + session->label());
+      session->start();
     }
     accept();
   });
@@ -198,13 +240,21 @@ Json::Value ServiceCore::setData(const Json::Value& payload) {
 void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json::Value& request) {
   const std::string command = request["command"].asString();
   if (m_config.verbose) log(LogLevel::Info, session->label() + " " + shownCommand(command));
+  // Counted once handled, so a test that sees the count also sees what the request did.
+  bool counted = false;
+  handleRequest(session, command, request, counted);
+  if (counted) countRequest(command);
+}
+
+void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const std::string& command,
+                                const Json::Value& request, bool& counted) {
   if (command == "fault") {
-    countRequest(command);
+    counted = true;
     fault(session, request);
     return;
   }
   if (command == "hello") {
-    countRequest(command);
+    counted = true;
     hello(session, request);
     return;
   }
@@ -215,12 +265,12 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
   }
   if (command == "keepalive") return;
   if (command == "googlelogin") {
-    countRequest(command);
+    counted = true;
     signIn(*session);
     return;
   }
   if (command == "googlelogout") {
-    countRequest(command);
+    counted = true;
     signOut(*session);
     return;
   }
@@ -232,7 +282,7 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
     session->deliver(event("onerror", "1", "Unknown request \"" + shownCommand(command) + "\"."));
     return;
   }
-  countRequest(command);
+  counted = true;
   if (command == "leavematch") {
     leave(*session, true);
     return;
@@ -303,9 +353,16 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
   std::string shown = name.isString() ? cleanName(name.asString()) : std::string();
   if (shown.empty()) shown = "Player";
   PlayerRecord record;
-  switch (m_store.signInDevice(device.asString(), secret.asString(), shown, record)) {
+  const auto mayRegister = [&] {
+    return takePerMinute(m_registrations, session->address(), m_config.registrationsPerMinute);
+  };
+  switch (m_store.signInDevice(device.asString(), secret.asString(), shown, record, mayRegister)) {
     case ServiceStore::DeviceResult::Refused:
       refuse("This device is registered with another secret.", "wrong secret for a known device");
+      return;
+    case ServiceStore::DeviceResult::Limited:
+      refuse("Too many new devices from this address; try again in a minute.",
+             "too many new devices from " + session->address());
       return;
     case ServiceStore::DeviceResult::Failed:
       refuse("The service cannot keep records right now.", "store failed at hello");
@@ -429,18 +486,26 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session) {
     session->deliver(event("onerror", "1", "Leave the current match first."));
     return;
   }
+  if (!takePerMinute(m_invitesSent, session->playerId, m_config.invitesSentPerMinute)) {
+    session->deliver(event("onerror", "1", "Too many invitations; wait a minute before inviting again."));
+    return;
+  }
   int invited = 0;
-  for (const auto& other : m_sessions) {
+  // A walk over a copy: a delivery may cut a connection, and nothing here may change what is walked.
+  const std::vector<std::shared_ptr<Session>> sessions(m_sessions.begin(), m_sessions.end());
+  for (const auto& other : sessions) {
     if (other == session || other->playerId == session->playerId || !idle(*other)) continue;
     // Each player keeps the newest few open invitations, one per inviter.
     // An inviter who asks again only moves its invitation to the newest place: the invitee
     // has been told once, and a repeated request must not reach every idle player again.
     auto& list = m_invitations[other->playerId];
-    bool known = false;
+    const bool known = std::any_of(list.begin(), list.end(),
+                                   [&](const std::weak_ptr<Session>& weak) { return weak.lock() == session; });
+    // A player is told of a bounded number of invitations a minute, whoever sends them.
+    if (!known && !takePerMinute(m_invitesReceived, other->playerId, m_config.invitesReceivedPerMinute)) continue;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [&](const std::weak_ptr<Session>& weak) {
                                 const auto inviter = weak.lock();
-                                if (inviter == session) known = true;
                                 return !inviter || inviter == session || !inviter->open();
                               }),
                list.end());
@@ -650,7 +715,12 @@ void ServiceCore::leave(Member& member, bool tellLeaver) {
 }
 
 void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
-  if (m_sessions.erase(session) == 0 || m_stopping) return;
+  if (m_sessions.erase(session) == 0) return;
+  if (const auto count = m_addressConnections.find(session->address());
+      count != m_addressConnections.end() && --count->second == 0) {
+    m_addressConnections.erase(count);
+  }
+  if (m_stopping) return;
   log(LogLevel::Info, "closed " + session->label());
   leave(*session, false);
   session->signedIn = false;
@@ -742,7 +812,9 @@ std::vector<std::shared_ptr<Session>> ServiceCore::sessionsNamed(const std::stri
 void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Value& request) {
   if (!m_config.faults) {
     session->deliver(event("onerror", "1", "Faults are not enabled on this service."));
-    log(LogLevel::Warning, "refused a fault request from " + session->label() + ": faults are not enabled");
+    session->logRefusal("refused a fault request from " + session->label() + ": faults are not enabled");
+    // Before its hello a connection has nothing else to do here.
+    if (!session->helloDone) session->close("a refused request before the hello");
     return;
   }
   const Json::Value& action = request["action"];

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "RateBucket.h"
 #include "ServiceConfig.h"
 #include "ServiceStore.h"
 
@@ -71,6 +72,8 @@ class ServiceCore {
   bool running() const { return m_running.load(); }
   unsigned short port() const { return m_port; }
   std::size_t handledCount(const std::string& command) const;
+  // Output waiting in the service for all connections together (any thread).
+  std::size_t queuedBytes() const { return m_queuedBytes.load(); }
 
   // Called by connections.
   void onRequest(const std::shared_ptr<Session>& session, const Json::Value& request);
@@ -79,6 +82,14 @@ class ServiceCore {
   const ServiceConfig& config() const { return m_config; }
   asio::io_context& io() { return m_io; }
   std::string write(const Json::Value& value);
+  std::chrono::steady_clock::time_point now() const;
+  // A connection's waiting output went from `before` to `after` bytes.
+  void countOutput(std::size_t before, std::size_t after);
+  // Past the output budget, cuts the connections with the most output waiting until the rest
+  // fits again.
+  void keepOutputBudget();
+  // True when the practice player may load and solve one more map for this player.
+  bool practiceMapAllowed(const std::string& playerId);
 
   // Called by the practice player too.
   // Passes a payload to the other member; false when it is too long to pass on.
@@ -97,6 +108,8 @@ class ServiceCore {
  private:
   void accept();
   void countRequest(const std::string& command);
+  void handleRequest(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& request,
+                     bool& counted);
   void hello(const std::shared_ptr<Session>& session, const Json::Value& request);
   void signIn(Session& session);
   void signOut(Session& session);
@@ -113,6 +126,8 @@ class ServiceCore {
   std::vector<std::shared_ptr<Session>> sessionsNamed(const std::string& name) const;
   void sendLeaderboard(Session& session);
   void sendAchievements(Session& session);
+  // Takes one action from the per-minute bucket of `key`; false when none is left.
+  bool takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute);
 
   ServiceConfig m_config;
   asio::io_context m_io;
@@ -135,6 +150,14 @@ class ServiceCore {
   std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
   std::map<std::string, Fault> m_faults;  // by player name
   std::set<std::shared_ptr<PracticePlayer>> m_practice;
+  std::map<std::string, std::size_t> m_addressConnections;
+  bool m_refusingConnections = false;  // a refused connection was logged since the last accepted one
+  std::atomic<std::size_t> m_queuedBytes{0};
+  // Per-minute buckets: new devices by address, invitations by player id.
+  std::map<std::string, RateBucket> m_registrations;
+  std::map<std::string, RateBucket> m_invitesSent;
+  std::map<std::string, RateBucket> m_invitesReceived;
+  std::map<std::string, RateBucket> m_practiceMaps;
 
   mutable std::mutex m_countMutex;
   std::map<std::string, std::size_t> m_counts;

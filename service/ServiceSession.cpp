@@ -1,9 +1,22 @@
 // A device connection of the service.
 #include "ServiceSession.h"
 
-#include "engine/files/JsonText.h"
+#include "RequestLine.h"
 
 namespace vs {
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+  if (bytes % (1u << 20) == 0) return std::to_string(bytes >> 20) + " MiB";
+  if (bytes % (1u << 10) == 0) return std::to_string(bytes >> 10) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+std::chrono::steady_clock::duration seconds(double value) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
+}
+
+}  // namespace
 
 Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessionId)
     : Member(core.io()),
@@ -11,12 +24,13 @@ Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessi
       m_core(core),
       m_socket(std::move(socket)),
       m_input(kMaxLineBytes + 1),
-      m_idle(core.io()) {
+      m_idle(core.io()),
+      m_helloTimer(core.io()),
+      m_lines(core.config().ratePerSecond, core.config().rateBurst, core.now()) {
   asio::error_code code;
   const auto endpoint = m_socket.remote_endpoint(code);
-  m_peer = code ? std::string("?") : endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
-  m_tokens = core.config().rateBurst;
-  m_tokenTime = std::chrono::steady_clock::now();
+  m_address = code ? std::string("?") : endpoint.address().to_string();
+  m_peer = code ? std::string("?") : m_address + ":" + std::to_string(endpoint.port());
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
 }
 
@@ -28,13 +42,25 @@ std::string Session::label() const {
 }
 
 void Session::start() {
+  armHello();
   armIdle();
   readLine();
 }
 
+void Session::armHello() {
+  m_helloTimer.expires_after(seconds(m_core.config().helloSeconds));
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_helloTimer.async_wait([weak](const asio::error_code& code) {
+    if (code) return;
+    if (auto member = weak.lock()) {
+      auto session = std::static_pointer_cast<Session>(member);
+      if (!session->helloDone) session->close("no hello in time");
+    }
+  });
+}
+
 void Session::armIdle() {
-  m_idle.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(m_core.config().idleSeconds)));
+  m_idle.expires_after(seconds(m_core.config().idleSeconds));
   std::weak_ptr<Member> weak = weak_from_this();
   m_idle.async_wait([weak](const asio::error_code& code) {
     if (code) return;
@@ -48,7 +74,7 @@ void Session::armIdle() {
 void Session::readLine() {
   auto self = this->self();
   asio::async_read_until(m_socket, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
-    if (!self->m_open) return;
+    if (!self->open()) return;
     if (code == asio::error::not_found) {
       self->close("line longer than 64 KiB");
       return;
@@ -62,65 +88,66 @@ void Session::readLine() {
     self->m_input.consume(length);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     self->onLine(std::move(line));
-    if (self->m_open) self->readLine();
+    if (self->open()) self->readLine();
   });
 }
 
-bool Session::takeToken() {
-  const auto now = std::chrono::steady_clock::now();
-  const double elapsed = std::chrono::duration<double>(now - m_tokenTime).count();
-  m_tokenTime = now;
-  const ServiceConfig& config = m_core.config();
-  m_tokens = std::min(config.rateBurst, m_tokens + elapsed * config.ratePerSecond);
-  if (m_tokens < 1.0) return false;
-  m_tokens -= 1.0;
-  return true;
-}
-
 void Session::onLine(std::string line) {
-  if (!takeToken()) {
+  if (!m_lines.take(m_core.now())) {
     close("flooding: more lines than the rate limit allows");
     return;
   }
-  armIdle();
+  // An empty line is no sign of life: it neither keeps the connection open nor is answered.
   if (line.empty()) return;
+  armIdle();
   Json::Value request;
-  ve::JsonLimits limits;
-  limits.maxBytes = kMaxLineBytes;
-  limits.maxDepth = 16;
-  if (!ve::parseJsonObject(line, request, limits) || !request["command"].isString()) {
-    deliver(ServiceCore::event("onerror", "1", "The request is not a JSON object with a text \"command\"."));
+  if (!parseRequestLine(line, request) || !request["command"].isString()) {
+    deliver(ServiceCore::event("onerror", "1", "The request is not one JSON object with a text \"command\"."));
+    if (!helloDone) close("a refused request before the hello");
     return;
   }
   m_core.onRequest(self(), request);
 }
 
+void Session::logRefusal(const std::string& text) {
+  if (m_refusalLogged) return;
+  m_refusalLogged = true;
+  m_core.log(LogLevel::Warning, text);
+}
+
 void Session::deliver(const Json::Value& event) { sendLine(m_core.write(event)); }
 
+void Session::setQueued(std::size_t bytes) {
+  m_core.countOutput(m_queuedBytes, bytes);
+  m_queuedBytes = bytes;
+}
+
 void Session::sendLine(std::string line) {
-  if (!m_open) return;
+  if (!open()) return;
   line += '\n';
-  m_queuedBytes += line.size();
+  setQueued(m_queuedBytes + line.size());
   m_output.push_back(std::move(line));
-  if (m_queuedBytes > kMaxQueuedBytes) {
+  const std::size_t limit = m_core.config().maxQueuedBytes;
+  if (m_queuedBytes > limit) {
     // A client that does not read cannot make the service hold its messages without end.
-    m_output.clear();
-    close("not reading: more than 8 MiB waiting to be sent");
+    cut("not reading: more than " + sizeText(limit) + " waiting to be sent");
     return;
   }
   if (!m_writing) writeNext();
+  m_core.keepOutputBudget();
 }
 
 void Session::writeNext() {
-  if (m_output.empty()) {
+  // The write that just ended is out of the service's hands.
+  setQueued(m_queuedBytes - std::min(m_queuedBytes, m_sending.size()));
+  m_sending.clear();
+  if (m_output.empty() || m_cutting) {
     m_writing = false;
     if (!m_open) shutdownSocket();
     return;
   }
   m_writing = true;
   // Everything queued goes out in one write.
-  m_queuedBytes -= std::min(m_queuedBytes, m_sending.size());
-  m_sending.clear();
   while (!m_output.empty()) {
     m_sending += m_output.front();
     m_output.pop_front();
@@ -130,6 +157,9 @@ void Session::writeNext() {
     if (code) {
       self->m_writing = false;
       self->m_output.clear();
+      self->m_sending.clear();
+      self->setQueued(0);
+      if (self->m_cutting) return;  // the cut closes it, with its reason
       if (self->m_open) {
         self->close(std::string());
       } else {
@@ -144,8 +174,20 @@ void Session::writeNext() {
 void Session::shutdownSocket() {
   asio::error_code ignored;
   m_idle.cancel();
+  m_helloTimer.cancel();
   m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   m_socket.close(ignored);
+}
+
+void Session::cut(const std::string& reason) {
+  if (!m_open || m_cutting) return;
+  m_cutting = true;
+  // What it has not read is given up at once; the write in progress ends with the socket.
+  m_output.clear();
+  setQueued(0);
+  shutdownSocket();
+  auto self = this->self();
+  asio::post(m_core.io(), [self, reason] { self->close(reason); });
 }
 
 void Session::close(const std::string& reason) {
@@ -153,9 +195,10 @@ void Session::close(const std::string& reason) {
   m_open = false;
   if (!reason.empty()) m_core.log(LogLevel::Warning, "cut " + label() + ": " + reason);
   m_delayTimer.cancel();
+  m_helloTimer.cancel();
   if (practiceTimer) practiceTimer->cancel();
   auto self = this->self();
-  if (m_writing || !m_output.empty()) {
+  if (!m_cutting && (m_writing || !m_output.empty())) {
     // Lines already queued (an error reply) still go out, for two seconds at most.
     m_idle.expires_after(std::chrono::seconds(2));
     m_idle.async_wait([self](const asio::error_code& code) {

@@ -1,5 +1,6 @@
-// One device connection: reads lines under the size, rate and idle limits, hands each parsed
-// request to the rules and writes events in the order they were given.
+// One device connection: reads lines under the size, rate, hello and idle limits, hands each
+// parsed request to the rules and writes events in the order they were given, within its own
+// output limit and the service's output budget.
 #pragma once
 
 #include <asio.hpp>
@@ -8,14 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "RateBucket.h"
 #include "ServiceCore.h"
 
 namespace vs {
 
 class Session : public Member {
  public:
-  static constexpr std::size_t kMaxQueuedBytes = 8u << 20;
-
   Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t id);
 
   void start();
@@ -25,7 +25,16 @@ class Session : public Member {
   void sendLine(std::string line);
   // Closes the connection; a non-empty reason is logged as a warning.
   void close(const std::string& reason);
-  bool open() const { return m_open; }
+  // Drops the connection's waiting output and closes it once the current work is done: a
+  // delivery never changes the sessions, rooms or queues a caller may be walking.
+  void cut(const std::string& reason);
+  // False once the connection is closed or being cut.
+  bool open() const { return m_open && !m_cutting; }
+  // Output waiting to be sent, the write in progress included.
+  std::size_t queuedBytes() const { return m_queuedBytes; }
+  const std::string& address() const { return m_address; }
+  // Logs a refused request as a warning, once per connection.
+  void logRefusal(const std::string& text);
   std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
 
   uint64_t id = 0;
@@ -40,22 +49,26 @@ class Session : public Member {
   void readLine();
   void onLine(std::string line);
   void armIdle();
+  void armHello();
   void writeNext();
   void shutdownSocket();
-  bool takeToken();
+  void setQueued(std::size_t bytes);
 
   ServiceCore& m_core;
   asio::ip::tcp::socket m_socket;
   asio::streambuf m_input;
   asio::steady_timer m_idle;
+  asio::steady_timer m_helloTimer;
   std::deque<std::string> m_output;
   std::string m_sending;  // the bytes of the write in progress
-  std::size_t m_queuedBytes = 0;  // queued and in progress
+  std::size_t m_queuedBytes = 0;  // queued and in progress, as the service's budget counts them
   bool m_writing = false;
   bool m_open = true;
+  bool m_cutting = false;
+  bool m_refusalLogged = false;
+  std::string m_address;
   std::string m_peer;
-  double m_tokens = 0;
-  std::chrono::steady_clock::time_point m_tokenTime;
+  RateBucket m_lines;
 };
 
 }  // namespace vs

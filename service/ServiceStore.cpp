@@ -119,7 +119,8 @@ bool ServiceStore::open(const std::string& dir, std::string& error) {
 }
 
 ServiceStore::DeviceResult ServiceStore::signInDevice(const std::string& device, const std::string& secret,
-                                                      const std::string& name, PlayerRecord& out) {
+                                                      const std::string& name, PlayerRecord& out,
+                                                      const std::function<bool()>& mayRegister) {
   {
     Statement find(m_db, "SELECT key, player_id, salt, secret_hash FROM players WHERE device = ?1");
     find.bind(1, device);
@@ -139,6 +140,7 @@ ServiceStore::DeviceResult ServiceStore::signInDevice(const std::string& device,
     }
     if (result != SQLITE_DONE) return DeviceResult::Failed;
   }
+  if (mayRegister && !mayRegister()) return DeviceResult::Limited;
   const std::string salt = randomHex(16);
   const std::string hash = hashSecret(salt, secret);
   if (hash.empty()) return DeviceResult::Failed;

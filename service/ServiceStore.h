@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -43,11 +44,12 @@ class ServiceStore {
   // Opens (creating) dir/service.sqlite, or an in-memory store for an empty dir.
   bool open(const std::string& dir, std::string& error);
 
-  enum class DeviceResult { Registered, Known, Refused, Failed };
+  enum class DeviceResult { Registered, Known, Refused, Limited, Failed };
   // Registers a new device with its secret, or checks the secret of a known one; a known
-  // device's name is brought up to date.
+  // device's name is brought up to date. A new device is registered only when `mayRegister`
+  // (asked only then) agrees; otherwise the answer is Limited and nothing is stored.
   DeviceResult signInDevice(const std::string& device, const std::string& secret, const std::string& name,
-                            PlayerRecord& out);
+                            PlayerRecord& out, const std::function<bool()>& mayRegister = {});
 
   bool setScore(int64_t player, int64_t score);  // keeps the higher score
   enum class AchievementResult { Stored, Full, Failed };

@@ -1,0 +1,17 @@
+// Reading one request line: exactly one JSON object, strictly written (no comments, no
+// trailing commas, no repeated members, nothing after it but spaces), within the line and
+// nesting limits. Anything else is refused as a whole, never read in part.
+#pragma once
+
+#include <string_view>
+
+#include <json/value.h>
+
+namespace vs {
+
+constexpr int kMaxRequestDepth = 16;
+
+// False (and `out` null) when the line is not one strict JSON object; never throws.
+bool parseRequestLine(std::string_view line, Json::Value& out);
+
+}  // namespace vs
