@@ -128,6 +128,11 @@ TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
     pair.first.request("leavematch");
     EXPECT_TRUE(pair.first.waitForData("myoutend"));
     EXPECT_TRUE(pair.second.waitForData("oppout"));
+    // The one who left is never told that the other left.
+    pair.first.request("googleleaderboard");
+    for (auto event = pair.first.next(); event && (*event)["command"] != "googleleaderboard"; event = pair.first.next()) {
+      EXPECT_NE(parsed(*event)["setdatacom"], "oppout");
+    }
     pair.second.send(sendMessage("after"));
     const auto error = pair.second.waitFor("onerror");
     ASSERT_TRUE(error);
@@ -431,6 +436,37 @@ TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
   EXPECT_TRUE(pair.second.waitForData("oppout"));
 }
 
+TEST(ServiceFaults, MessagesHeldByADelayKeepTheirOrderWhenItIsCleared) {
+  vs::ServiceConfig config = plainConfig();
+  config.faults = true;
+  RunningService running(config);
+  Pair pair(running.port());
+  LineClient control(running.port());
+  auto fault = [&](const std::string& action, double seconds) {
+    Json::Value value(Json::objectValue);
+    value["command"] = "fault";
+    value["action"] = action;
+    value["player"] = "A";
+    value["direction"] = "to";
+    value["seconds"] = seconds;
+    control.send(value);
+    const auto answer = control.next();
+    return answer && (*answer)["ret_code"] == "0";
+  };
+  ASSERT_TRUE(fault("delay", 3));
+  for (int i = 0; i < 3; ++i) pair.second.send(sendMessage("held" + std::to_string(i)));
+  // A message of B's handled after all of them shows they are held.
+  pair.second.request("googleleaderboard");
+  ASSERT_TRUE(pair.second.waitFor("googleleaderboard"));
+  ASSERT_TRUE(fault("clear", 0));
+  pair.second.send(sendMessage("after"));
+  for (const char* expected : {"held0", "held1", "held2", "after"}) {
+    const auto message = pair.first.waitFor("onmessage");
+    ASSERT_TRUE(message) << expected;
+    EXPECT_EQ((*message)["ret_msg"], expected);
+  }
+}
+
 TEST(ServiceOptions, CommandLine) {
   auto parsedOptions = vs::parseServiceOptions({"--listen", "127.0.0.1:0", "--faults", "--no-practice",
                                                 "--practice-wait", "0.5", "--practice-pace", "0.1:0.2"});
@@ -440,11 +476,27 @@ TEST(ServiceOptions, CommandLine) {
   EXPECT_FALSE(parsedOptions.config.practice);
   EXPECT_DOUBLE_EQ(parsedOptions.config.practiceWaitSeconds, 0.5);
   EXPECT_DOUBLE_EQ(parsedOptions.config.practiceMaxMoveSeconds, 0.2);
+  const auto limits = vs::parseServiceOptions({"--idle", "20", "--hello-timeout", "2", "--max-connections", "100",
+                                               "--max-per-address", "5", "--output-limit", "4", "--output-budget", "64",
+                                               "--invites-sent", "3", "--invites-received", "4", "--registrations", "6",
+                                               "--practice-maps", "7"});
+  ASSERT_TRUE(limits.error.empty()) << limits.error;
+  EXPECT_DOUBLE_EQ(limits.config.idleSeconds, 20);
+  EXPECT_DOUBLE_EQ(limits.config.helloSeconds, 2);
+  EXPECT_EQ(limits.config.maxConnections, 100u);
+  EXPECT_EQ(limits.config.maxConnectionsPerAddress, 5u);
+  EXPECT_EQ(limits.config.maxQueuedBytes, 4u << 20);
+  EXPECT_EQ(limits.config.outputBudgetBytes, 64u << 20);
+  EXPECT_DOUBLE_EQ(limits.config.invitesSentPerMinute, 3);
+  EXPECT_DOUBLE_EQ(limits.config.invitesReceivedPerMinute, 4);
+  EXPECT_DOUBLE_EQ(limits.config.registrationsPerMinute, 6);
+  EXPECT_DOUBLE_EQ(limits.config.practiceMapsPerMinute, 7);
   EXPECT_EQ(vs::parseServiceOptions({}).config.listenAddress, "127.0.0.1");
   EXPECT_EQ(vs::parseServiceOptions({}).config.port, 7401);
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--listen", "localhost:7401"}, {"--listen", "127.0.0.1"}, {"--listen", "1.2.3.4:70000"},
-        {"--practice-pace", "3:1"}, {"--data"}, {"--what"}}) {
+        {"--practice-pace", "3:1"}, {"--data"}, {"--what"}, {"--max-per-address", "0"}, {"--output-budget", "-1"},
+        {"--invites-sent", "2.5"}, {"--registrations", "many"}, {"--hello-timeout", "0"}}) {
     EXPECT_FALSE(vs::parseServiceOptions(bad).error.empty()) << bad[0];
   }
 }
