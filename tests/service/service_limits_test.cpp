@@ -13,6 +13,10 @@
 #include "PlayerName.h"
 #include "ServiceFixture.h"
 
+// Under the address sanitizer, freed memory is overwritten, so a walk that goes on over a
+// freed container node fails at once instead of reading what happened to stay there.
+extern "C" const char* __asan_default_options() { return "max_free_fill_size=4096"; }
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
