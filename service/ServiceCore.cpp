@@ -810,11 +810,14 @@ std::vector<std::shared_ptr<Session>> ServiceCore::sessionsNamed(const std::stri
 }
 
 void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Value& request) {
-  if (!m_config.faults) {
-    session->deliver(event("onerror", "1", "Faults are not enabled on this service."));
-    session->logRefusal("refused a fault request from " + session->label() + ": faults are not enabled");
-    // Before its hello a connection has nothing else to do here.
+  // Before its hello a connection has nothing else to do here, so a refusal ends it.
+  auto refuse = [&](const std::string& text) {
+    session->deliver(event("onerror", "1", text));
     if (!session->helloDone) session->close("a refused request before the hello");
+  };
+  if (!m_config.faults) {
+    session->logRefusal("refused a fault request from " + session->label() + ": faults are not enabled");
+    refuse("Faults are not enabled on this service.");
     return;
   }
   const Json::Value& action = request["action"];
@@ -822,14 +825,14 @@ void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Val
   const Json::Value& directionValue = request.get("direction", "both");
   const Json::Value& seconds = request.get("seconds", 0);
   if (!action.isString() || !player.isString() || !directionValue.isString() || !seconds.isNumeric()) {
-    session->deliver(event("onerror", "1", "A fault needs a text \"action\" and \"player\"."));
+    refuse("A fault needs a text \"action\" and \"player\".");
     return;
   }
   const std::string direction = directionValue.asString();
   const bool from = direction == "from" || direction == "both";
   const bool to = direction == "to" || direction == "both";
   if (!from && !to) {
-    session->deliver(event("onerror", "1", "A fault's \"direction\" is \"from\", \"to\" or \"both\"."));
+    refuse("A fault's \"direction\" is \"from\", \"to\" or \"both\".");
     return;
   }
   const std::string name = player.asString();
@@ -841,7 +844,7 @@ void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Val
   } else if (what == "delay") {
     const double value = seconds.asDouble();
     if (!(value >= 0 && value <= 60)) {
-      session->deliver(event("onerror", "1", "A delay is 0 to 60 \"seconds\"."));
+      refuse("A delay is 0 to 60 \"seconds\".");
       return;
     }
     Fault& fault = m_faults[name];
@@ -852,9 +855,10 @@ void ServiceCore::fault(const std::shared_ptr<Session>& session, const Json::Val
   } else if (what == "cut") {
     for (const auto& target : sessionsNamed(name)) target->close("cut on request (fault)");
   } else {
-    session->deliver(event("onerror", "1", "A fault's \"action\" is \"drop\", \"delay\", \"cut\" or \"clear\"."));
+    refuse("A fault's \"action\" is \"drop\", \"delay\", \"cut\" or \"clear\".");
     return;
   }
+  session->control = true;
   log(LogLevel::Warning, "fault " + what + " for player \"" + name + "\"");
   session->deliver(event("fault", "0", std::to_string(sessionsNamed(name).size())));
 }

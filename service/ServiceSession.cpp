@@ -54,7 +54,7 @@ void Session::armHello() {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
-      if (!session->helloDone) session->close("no hello in time");
+      if (!session->helloDone && !session->control) session->close("no hello in time");
     }
   });
 }

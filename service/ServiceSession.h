@@ -40,6 +40,7 @@ class Session : public Member {
   uint64_t id = 0;
   std::string device;
   bool helloDone = false;
+  bool control = false;  // made an accepted fault request: a test's control line, which needs no hello
   bool signedIn = false;
   bool waiting = false;
   bool inviting = false;
