@@ -54,16 +54,19 @@ bool parseRequestLine(std::string_view line, Json::Value& out) {
   out = Json::Value();
   if (line.size() > kMaxLineBytes || !oneObject(line)) return false;
   try {
-    Json::CharReaderBuilder builder;
-    Json::CharReaderBuilder::strictMode(&builder.settings_);
-    builder["allowComments"] = false;
-    builder["allowTrailingCommas"] = false;
-    builder["failIfExtra"] = true;
-    builder["rejectDupKeys"] = true;
-    builder["allowSpecialFloats"] = false;
-    builder["skipBom"] = false;
-    builder["stackLimit"] = kMaxRequestDepth + 4;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // One reader per thread, set up once: building one for every line costs more than reading it.
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+      Json::CharReaderBuilder builder;
+      Json::CharReaderBuilder::strictMode(&builder.settings_);
+      builder["allowComments"] = false;
+      builder["allowTrailingCommas"] = false;
+      builder["failIfExtra"] = true;
+      builder["rejectDupKeys"] = true;
+      builder["allowSpecialFloats"] = false;
+      builder["skipBom"] = false;
+      builder["stackLimit"] = kMaxRequestDepth + 4;
+      return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
     std::string errors;
     if (!reader->parse(line.data(), line.data() + line.size(), &out, &errors) || !out.isObject()) {
       out = Json::Value();

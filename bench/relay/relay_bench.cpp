@@ -139,6 +139,10 @@ int main(int argc, char** argv) {
   config.ratePerSecond = 1e9;
   config.rateBurst = 1e9;
   config.maxConnections = static_cast<std::size_t>(rooms) * 2 + 16;
+  // Every member connects from 127.0.0.1 as a new device, and sends flat out.
+  config.maxConnectionsPerAddress = config.maxConnections;
+  config.registrationsPerMinute = static_cast<double>(config.maxConnections);
+  config.idleSeconds = 3600;
   vs::GameService service(config);
   std::string error;
   if (!service.start(error)) {
