@@ -427,7 +427,7 @@ TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
   EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "kept") << "only A's side is dropped";
   ASSERT_TRUE(fault("clear", "both", 0));
   ASSERT_TRUE(fault("delay", "to", 0.2));
-  for (int i = 0; i < 5; ++i) pair.second.send(sendMessage("d" + std::to_string(i)));
+  for (int i = 0; i < 5; ++i) pair.second.send(sendMessage(std::string(1, 'd').append(std::to_string(i))));
   pair.first.send(sendMessage("first"));
   EXPECT_EQ((*pair.second.waitFor("onmessage"))["ret_msg"], "first") << "the dropped message never came";
   for (int i = 0; i < 5; ++i) EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "d" + std::to_string(i));
