@@ -189,11 +189,11 @@ void ServiceCore::accept() {
       return;
     }
     m_acceptFailing = false;
-    asio::error_code code2;
-    const auto remote = socket.remote_endpoint(code2);
-    const std::string address = code2 ? std::string("?") : remote.address().to_string();
+    asio::error_code endpointError;
+    const auto remote = socket.remote_endpoint(endpointError);
+    const std::string address = endpointError ? std::string("?") : remote.address().to_string();
     const char* refusal = nullptr;
-    if (code2) {
+    if (endpointError) {
       refusal = "its address cannot be read";
     } else if (m_sessions.size() >= m_config.maxConnections) {
       refusal = "too many connections";
@@ -209,9 +209,9 @@ void ServiceCore::accept() {
       socket.close(ignored);
     } else {
       m_refusingConnections = false;
-      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++);
+      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
       m_sessions.insert(session);
-      ++m_addressConnections[session->address()];
+      ++m_addressConnections[address];
       log(LogLevel::Info, "connected " + session->label());
       session->start();
     }

@@ -1,16 +1,22 @@
 // The game service's wire protocol. A connection carries one JSON object per line (UTF-8,
-// "\n" ends a line, at most kMaxLineBytes bytes) in both directions.
+// "\n" ends a line, at most kMaxLineBytes bytes) in both directions. A request line is that
+// one object and nothing else: no comments, trailing commas, repeated members or text after
+// it; any other line is answered with "onerror" and, before the hello, ends the connection.
+// The hello is due within seconds of connecting, and a connection on which nothing arrives
+// for a while (empty lines do not count) is closed, so an idle device sends "keepalive".
 //
 // Client to service: requests {"command": NAME, ...members}. The first request of a device
 // connection is the hello:
 //   {"command":"hello","device":ID,"secret":SECRET,"name":NAME}
 //     ID      1..64 of [A-Za-z0-9_-]; the device's own identifier
 //     SECRET  32..128 of [A-Za-z0-9_-]; kept by the device, never shown
-//     NAME    the player's display name (control bytes dropped, cut to 48 bytes)
+//     NAME    the player's display name (invalid UTF-8 replaced by U+FFFD, control bytes
+//             dropped, cut to 48 bytes)
 //   answer {"command":"hello","ret_code":"0"}, or "1" with "ret_msg" and the connection closed
 //   when the device is known with another secret or the members are wrong.
 // The first hello of a device registers it with its secret; later hellos must carry the same
-// secret. A second live connection of one device replaces the first.
+// secret. A second live connection of one device replaces the first. New devices from one
+// address are registered at a bounded pace; past it the hello is answered "1".
 // After the hello the game-service requests: "googlelogin", "googlelogout", "startmatch",
 // "googleinvite", "googleinviteview", "gcminviteedok", "googleinviteedok",
 // "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage"
@@ -32,7 +38,7 @@
 // service's practice player).
 //
 // Faults, for tests; honoured only when the service runs with --faults, otherwise answered
-// with "onerror". They need no hello:
+// with "onerror" (which, before a hello, ends the connection). They need no hello:
 //   {"command":"fault","action":A,"player":NAME[,"direction":D][,"seconds":S]}
 //     A "drop"   relayed messages of the players named NAME are discarded
 //       "delay"  they are held back S seconds (0..60), order kept

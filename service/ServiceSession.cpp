@@ -18,7 +18,7 @@ std::chrono::steady_clock::duration seconds(double value) {
 
 }  // namespace
 
-Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessionId)
+Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessionId, std::string address)
     : Member(core.io()),
       id(sessionId),
       m_core(core),
@@ -26,11 +26,11 @@ Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessi
       m_input(kMaxLineBytes + 1),
       m_idle(core.io()),
       m_helloTimer(core.io()),
+      m_address(std::move(address)),
       m_lines(core.config().ratePerSecond, core.config().rateBurst, core.now()) {
   asio::error_code code;
   const auto endpoint = m_socket.remote_endpoint(code);
-  m_address = code ? std::string("?") : endpoint.address().to_string();
-  m_peer = code ? std::string("?") : m_address + ":" + std::to_string(endpoint.port());
+  m_peer = code ? m_address + ":?" : m_address + ":" + std::to_string(endpoint.port());
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
 }
 

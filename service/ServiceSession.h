@@ -16,7 +16,8 @@ namespace vs {
 
 class Session : public Member {
  public:
-  Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t id);
+  // `address`: the peer's address as the service counts its connections.
+  Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t id, std::string address);
 
   void start();
   void deliver(const Json::Value& event) override;
