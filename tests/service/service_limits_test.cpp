@@ -21,12 +21,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A clock for the service's rate and per-minute limits that the test moves forward.
+// A clock for the service's rate and per-minute limits that stands still until the test moves
+// it, so a slow machine earns no tokens.
 struct TestClock {
   std::shared_ptr<std::atomic<int64_t>> offsetMs = std::make_shared<std::atomic<int64_t>>(0);
   std::function<Clock::time_point()> function() const {
     auto offset = offsetMs;
-    return [offset] { return Clock::now() + std::chrono::milliseconds(offset->load()); };
+    const auto start = Clock::now();
+    return [offset, start] { return start + std::chrono::milliseconds(offset->load()); };
   }
   void advance(double seconds) { *offsetMs += static_cast<int64_t>(seconds * 1000); }
 };
@@ -123,11 +125,17 @@ TEST(ServiceWalks, AnInvitationThatCutsAStalledInviteeLeavesTheServiceRunning) {
   const std::size_t invitation = std::string("{\"command\":\"googleinviteed\",\"ret_code\":\"0\",\"ret_msg\":\"\"}\n").size() +
                                  inviterName.size();
   const std::size_t limit = config.maxQueuedBytes;
-  while (service.queuedBytes() + 8000 + invitation <= limit) ASSERT_TRUE(ask("googleachivement", lists));
   std::vector<std::unique_ptr<LineClient>> inviters;
-  for (int round = 0; round < 200 && running.log().find("not reading") == std::string::npos; ++round) {
-    // A leaderboard answer is shorter than the invitation: it never takes the queue over.
-    if (service.queuedBytes() + invitation <= limit) {
+  // Until the invitee's socket is full its queue may still shrink, so the fill goes on as long
+  // as needed: achievement lists (a few KiB each) while far from the limit, then leaderboard
+  // answers, shorter than the invitation, so that neither ever takes the queue over.
+  for (int round = 0; round < 20000 && running.log().find("not reading") == std::string::npos; ++round) {
+    const std::size_t queued = service.queuedBytes();
+    if (queued + 8000 + invitation <= limit) {
+      ASSERT_TRUE(ask("googleachivement", lists));
+      continue;
+    }
+    if (queued + invitation <= limit) {
       ASSERT_TRUE(ask("googleleaderboard", boards));
       continue;
     }
@@ -214,6 +222,7 @@ TEST(ServiceConnections, ARefusedRequestBeforeTheHelloEndsTheConnectionAndIsLogg
 TEST(ServiceOutput, PastTheBudgetTheSlowestReaderIsCutFirst) {
   vs::ServiceConfig config = roomyConfig();
   config.outputBudgetBytes = 512u << 10;
+  config.maxQueuedBytes = 64u << 20;
   RunningService running(config);
   auto pairUp = [&](LineClient& a, LineClient& b, const std::string& stem) {
     EXPECT_TRUE(a.signIn("dev-" + stem + "a", stem + "a"));
@@ -226,9 +235,10 @@ TEST(ServiceOutput, PastTheBudgetTheSlowestReaderIsCutFirst) {
   pairUp(sender, stalled, "s");
   LineClient talker(running.port()), listener(running.port());
   pairUp(talker, listener, "t");
-  // Six MiB for a reader that never reads: below its own limit, far above the budget.
+  // 16 MiB for a reader that never reads: more than the kernel's buffers hold, far below its
+  // own limit, far above the budget.
   const std::string line = LineClient::text(sendMessage(std::string(60 * 1024, 'z'))) + "\n";
-  for (int i = 0; i < 100 && sender.sendRaw(line); ++i) {
+  for (int i = 0; i < 280 && sender.sendRaw(line); ++i) {
   }
   EXPECT_TRUE(sender.waitForData("oppout")) << running.log();
   EXPECT_NE(running.log().find("output budget"), std::string::npos) << running.log();
