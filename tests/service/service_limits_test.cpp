@@ -84,6 +84,7 @@ vs::ServiceConfig roomyConfig() {
   config.invitesSentPerMinute = 1000;
   config.invitesReceivedPerMinute = 1000;
   config.registrationsPerMinute = 1000;
+  config.idleSeconds = 600;  // a slow machine's pauses between one connection's lines
   return config;
 }
 
