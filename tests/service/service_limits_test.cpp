@@ -180,6 +180,24 @@ TEST(ServiceConnections, AHelloIsDueSoonAndEmptyLinesAreNoSignOfLife) {
   EXPECT_NE(running.log().find("idle for too long"), std::string::npos) << running.log();
 }
 
+TEST(ServiceConnections, ATestsFaultControlLineNeedsNoHello) {
+  vs::ServiceConfig config = roomyConfig();
+  config.faults = true;
+  config.helloSeconds = 0.3;
+  RunningService running(config);
+  LineClient control(running.port());
+  auto fault = [&] {
+    control.sendRaw(std::string(R"({"command":"fault","action":"clear","player":"x"})") + "\n");
+    const auto answer = control.next();
+    return answer && (*answer)["command"] == "fault";
+  };
+  ASSERT_TRUE(fault());
+  // A connection made later has had its hello deadline pass once it is cut.
+  LineClient mute(running.port());
+  ASSERT_TRUE(mute.waitClosed());
+  EXPECT_TRUE(fault()) << running.log();
+}
+
 TEST(ServiceConnections, EachAddressHasItsOwnConnectionLimit) {
   vs::ServiceConfig config = roomyConfig();
   config.maxConnectionsPerAddress = 3;
