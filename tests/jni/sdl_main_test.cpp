@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +16,15 @@
 namespace {
 
 using MainFunction = int (*)(int, char**);
+
+// The library and asset tree of this build, or of another (a device build) named in the
+// environment.
+std::string fromEnvironment(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : fallback;
+}
+const std::string kLibrary = fromEnvironment("VELMSTONE_JNI_LIBRARY", VELMSTONE_JNI_LIBRARY);
+const std::string kAssets = fromEnvironment("VELMSTONE_TEST_ASSETS", VELMSTONE_TEST_ASSETS);
 
 std::string temporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "velmstone-sdlmain-XXXXXX").string();
@@ -29,7 +40,7 @@ int runMain(MainFunction sdlMain, std::vector<std::string> args) {
 }
 
 int runGame(MainFunction sdlMain, const std::string& data) {
-  return runMain(sdlMain, {"--headless", "--frames", "120", "--assets", VELMSTONE_TEST_ASSETS, "--data-dir", data});
+  return runMain(sdlMain, {"--headless", "--frames", "120", "--assets", kAssets, "--data-dir", data});
 }
 
 // The launch counter the game keeps in the settings store of `data`; -1 when unreadable.
@@ -54,7 +65,7 @@ TEST(SdlMain, RunsTheGameAgainAndAgainInOneProcess) {
   ASSERT_FALSE(first.empty());
   ASSERT_FALSE(second.empty());
 
-  void* library = ::dlopen(VELMSTONE_JNI_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+  void* library = ::dlopen(kLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(library, nullptr) << ::dlerror();
   auto sdlMain = reinterpret_cast<MainFunction>(::dlsym(library, "SDL_main"));
   ASSERT_NE(sdlMain, nullptr);
@@ -68,7 +79,7 @@ TEST(SdlMain, RunsTheGameAgainAndAgainInOneProcess) {
   EXPECT_EQ(launchCount(first), 2);
 
   for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--no-such-option"}, {"--assets", VELMSTONE_TEST_ASSETS}, {"--data-dir"}, {"--headless=yes"}}) {
+           {"--no-such-option"}, {"--assets", kAssets}, {"--data-dir"}, {"--headless=yes"}}) {
     EXPECT_EQ(runMain(sdlMain, bad), 2) << bad[0];
   }
 
