@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/thread/EngineThreadQueue.h"
 #include "host/NativeEntryPoints.h"
 #include "host/NativeSession.h"
 #include "host/jni/JniEnvironment.h"
@@ -43,10 +44,16 @@ void runEntryPoint(const char* name, std::function<void()> work) {
 
 void JNICALL zvPlayGameMessageEnd(JNIEnv* env, jclass, jstring message) {
   // Only queues: the engine thread takes the message off the queue once the game runs.
+  std::string text = textFromJava(env, message);
   if (!nativeSessionRunning()) {
     jniLog("NativeZvPlayGameMessageEnd called while the game is not running: queued for its start");
+  } else if (onEngineThread()) {
+    // The engine thread may be inside the dispatch of a message, holding the queue's lock (a
+    // host method answering synchronously): the message joins the queue at the next frame.
+    ve::EngineThreadQueue::instance().post([text = std::move(text)] { NativeZvPlayGameMessageEnd(text); });
+    return;
   }
-  NativeZvPlayGameMessageEnd(textFromJava(env, message));
+  NativeZvPlayGameMessageEnd(text);
 }
 
 void JNICALL continueGame(JNIEnv*, jclass, jboolean value) {

@@ -34,6 +34,7 @@ public final class Scenarios {
                 messagesFromEightThreads();
                 entryPoints();
                 entryPointsFromEightThreads();
+                answerDuringADispatch();
                 unreadableReply();
                 goEnd();
                 entryPointsWhileStopped("after the stop");
@@ -345,6 +346,21 @@ public final class Scenarios {
         checkEqual(threads * rounds, HeadlessGame.number("pauses"), "every pause reached the main layer");
         HeadlessGame.command("unprobe");
         checkEqual("false", HeadlessGame.command("ended"), "still running after the callers");
+    }
+
+    // The cloud record's merge sends a request while the message is dispatched; the host
+    // answers it with a message of its own before it returns, on the engine thread.
+    static void answerDuringADispatch() {
+        final int before = HeadlessGame.number("deliveredCount");
+        final String answer = "{\"answered\": \"at once\"}";
+        HostLog.answerAtOnce = hostMessage(answer);
+        NativeMethods.NativeZvPlayGameMessageEnd("{\"command\": \"onsetdata\", \"ret_code\": \"0\", \"ret_msg\": "
+            + "\"{\\\"setdatacom\\\": \\\"checksavedata\\\", \\\"value\\\": \\\"{}\\\"}\"}");
+        for (int frame = 0; frame < FRAME_LIMIT && HeadlessGame.number("deliveredCount") == before; ++frame) {
+            HeadlessGame.step(1);
+        }
+        HostLog.answerAtOnce = null;
+        checkEqual(answer, HeadlessGame.command("delivered", Integer.toString(before)), "the host's answer during a dispatch");
     }
 
     // The game starts again in the same process and runs a whole second session.
