@@ -3,19 +3,30 @@
 # is missing or comes another number of times. Variables: JAVA, RUNNER_CLASSES, SUITE,
 # LIBRARY, ASSETS, CLASS_DIRS, MISSING, PRELOAD (a sanitizer runtime to load first, or empty),
 # EXPECTED (a file of "<count> <text>" lines, or empty), DATA_HOME (a folder the VM gets as
-# XDG_DATA_HOME, emptied first: nothing may be written there).
+# XDG_DATA_HOME, emptied first: nothing may be written there), SDL_MAIN_RUNNER (when set, the
+# program that hosts the VM itself and runs SDL_main between two suites, instead of java; its
+# session writes to DATA_HOME-session), SANITIZED (the runner is built with the sanitizers).
 cmake_policy(VERSION 3.25)
 if(PRELOAD)
   set(ENV{LD_PRELOAD} "${PRELOAD}")
+endif()
+if(PRELOAD OR SANITIZED)
   set(ENV{ASAN_OPTIONS} "handle_segv=0:allow_user_segv_handler=1:detect_leaks=0:abort_on_error=1")
   set(ENV{UBSAN_OPTIONS} "print_stacktrace=1:halt_on_error=1")
 endif()
 file(REMOVE_RECURSE "${DATA_HOME}")
 file(MAKE_DIRECTORY "${DATA_HOME}")
 set(ENV{XDG_DATA_HOME} "${DATA_HOME}")
+if(SDL_MAIN_RUNNER)
+  file(REMOVE_RECURSE "${DATA_HOME}-session")
+  file(MAKE_DIRECTORY "${DATA_HOME}-session")
+  set(command ${SDL_MAIN_RUNNER} ${LIBRARY} ${ASSETS} ${RUNNER_CLASSES} ${CLASS_DIRS} "${DATA_HOME}-session")
+else()
+  set(command ${JAVA} -Xcheck:jni -cp ${RUNNER_CLASSES} com.zorvane.testrunner.Runner
+              ${SUITE} ${LIBRARY} ${ASSETS} ${CLASS_DIRS} ${MISSING})
+endif()
 execute_process(
-  COMMAND ${JAVA} -Xcheck:jni -cp ${RUNNER_CLASSES} com.zorvane.testrunner.Runner
-          ${SUITE} ${LIBRARY} ${ASSETS} ${CLASS_DIRS} ${MISSING}
+  COMMAND ${command}
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE output

@@ -49,7 +49,14 @@ public final class Scenarios {
                 launch(assets);
                 break;
             case "device":
-                entryPointsWhileStopped("in a device library");
+                entryPointsWhileStopped("before SDL_main");
+                break;
+            case "deviceStopped":
+                // SDL_main ran a session in between, with this VM's host.
+                List<String> calls = trace(HostLog.calls());
+                check(inOrder(calls, "getLanguage", "gdpr_getCountry", "sendTrackerScreenInfo LOGO"),
+                      "SDL_main's session called the host: " + calls);
+                entryPointsWhileStopped("after SDL_main");
                 break;
             default:
                 check(false, "unknown suite " + suite);
