@@ -7,7 +7,6 @@
 //   "step" n          runs n frames of 1/60 s
 //   "stop"            the start-up handler's shutdown, then the engine is reset
 //   "running"         whether a session is open: "true"/"false"
-//   "dataDir"         the session's writable directory
 //   "background", "foreground"   the application leaves and returns
 //   "probe"           registers a main layer that counts onPause calls ("pauses" reads it);
 //                     "unprobe" registers none
@@ -41,9 +40,9 @@
 #include "engine/director/TransitionScene.h"
 #include "engine/net/HttpClient.h"
 #include "engine/testkit/TestKit.h"
+#include "host/Host.h"
 #include "host/HostCalls.h"
 #include "host/NativeEntryPoints.h"
-#include "host/Host.h"
 #include "host/jni/JniLog.h"
 #include "host/jni/JniRegistration.h"
 #include "host/jni/JniStrings.h"
@@ -208,7 +207,6 @@ std::string run(const std::string& name, const std::string& argument) {
     stopSession();
     return "";
   }
-  if (name == "dataDir") return g_session->kit.writablePath();
   if (name == "step") {
     g_session->kit.stepFrames(number(argument));
     return "";
