@@ -65,6 +65,10 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   // Forgets an earlier purge, so that the next sharedAppManager builds a fresh manager: for
   // running several application lifetimes in one process, as the tests do.
   static void restartSharedAppManager();
+  // A new application lifetime begins (the start-up handler is constructed): forgets the purge
+  // that ended the one before, so that the launch builds a fresh manager, as a process that
+  // starts the game again (a re-created activity) needs. A manager that exists is kept.
+  static void beginSharedAppManagerLifetime();
 
   bool init();
 
