@@ -179,6 +179,10 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   bool m_invited = false;
   bool m_titleShown = false;
   bool m_playShown = false;
+  // The title asked the game service for a match that has neither started nor been given
+  // up. While the title is shown, a room reported without it (one formed just before the
+  // request was given up) gets no record.
+  bool m_matchAsked = false;
   std::unique_ptr<bool> m_startFlag;
   std::unique_ptr<SaveData> m_saveData;
 

@@ -172,7 +172,7 @@ void AppManager::onSetData(const std::string& data) {
     m_myInfo->m_country = VarList::getInstance()->getSVR_VAR_Country();
   } else if (kind == "setopp") {
     m_oppInfo->m_name = payloadText(payload, "name");
-    sendMyWinLose();
+    if (!m_titleShown || m_matchAsked) sendMyWinLose();
   } else if (kind == "checksavedata") {
     mergeCloudRecord(payloadText(payload, "value"));
   }
