@@ -221,3 +221,45 @@ TEST_F(MatchFlow, StartMessageWithMapsOutsideTheFileGivesEmptyBoardsAndAMatchTha
     stepAnswering(81.0f);
     EXPECT_EQ(play->gameData().state, GAME_ST_OVER);
 }
+
+TEST_F(MatchFlow, TheWarningSoundStopsWheneverTheWarningDoes)
+{
+    const struct {
+        const char* way;
+        void (*stop)(MatchFlow&);
+    } cases[] = {
+        {"own clock", [](MatchFlow& f) { f.stepAnswering(12.0f); }},
+        {"opponent finished", [](MatchFlow& f) { f.deliverJson(match::endMessage(3)); }},
+        {"opponent gone", [](MatchFlow& f) { f.report("oppout"); }},
+        {"rematch", [](MatchFlow& f) {
+             f.deliverJson(match::commandMessage(MatchCommand::Retry));
+             f.deliverJson(match::endMessage(3));
+             f.kit().stepSeconds(0.6f);
+             f.kit().audio().clearCalls();
+             f.tapNamed("matchRetry");
+         }},
+        {"leaving", [](MatchFlow& f) {
+             f.leaveThroughThePause(f.scene());
+             f.kit().stepFrames(2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        PlayScene* play = startAsGuest();
+        stepAnswering(60.0f);
+        kit().audio().clearCalls();
+        stepAnswering(10.5f);
+        ASSERT_TRUE(play->isTimeWarning());
+        ASSERT_GE(effectsPlayed("time_warn.wav"), 3) << "the warning and its repeats";
+        std::vector<unsigned> warnings;
+        for (const auto& call : kit().audio().callsOf("playEffect")) {
+            if (call.path == "mfx/time_warn.wav") warnings.push_back(call.id);
+        }
+        c.stop(*this);
+        kit().stepFrames(1);
+        EXPECT_FALSE(play->isTimeWarning());
+        for (const unsigned id : warnings) EXPECT_EQ(kit().audio().activeEffects().count(id), 0u) << id;
+        kit().runScene(ve::Scene::create());
+        kit().stepFrames(2);
+    }
+}
