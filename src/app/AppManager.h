@@ -6,6 +6,7 @@
 // setGameMessage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -192,4 +193,9 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
 
   void cleanUpDownloadList();
   void mergeCloudRecord(const std::string& valueText);
+  // During the message hold: hands out the first queued message that passes it (the other
+  // device's pause or resume), if any. Called with msglock held.
+  void dispatchThroughHold();
+  // Queued messages at the front already found not to pass the hold.
+  std::size_t m_heldChecked = 0;
 };
