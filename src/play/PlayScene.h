@@ -167,6 +167,10 @@ public:
     void sendGiveup();
     void setGiveup(bool flag);
     void onErrorEndClicked();
+    // The maps of the other device's start message: true when they lie in the match's range;
+    // otherwise the match is refused (the room left, the player told) and false returned.
+    bool acceptMatchMaps(const int32_t maps[3]);
+    void onMatchRefusedEndClicked();
     void OnClick_Quit_End();
 
     // --- views for tests and the pause layer ---------------------------------------------------

@@ -300,10 +300,10 @@ void PlayScene::onMessage(const std::string& message)
         // would reload the boards in the middle of a match.
         const bool forMe = in.command == MatchCommand::Init ? !host : host;
         if (!forMe || data.state != GAME_ST_INIT) return;
+        const int32_t maps[3] = {in.intMember("map1"), in.intMember("map2"), in.intMember("map3")};
+        if (!acceptMatchMaps(maps)) return;
         data.requestState(GAME_ST_MATCH_READY);
-        data.mapIndex[0] = in.intMember("map1");
-        data.mapIndex[1] = in.intMember("map2");
-        data.mapIndex[2] = in.intMember("map3");
+        for (int m = 0; m < 3; ++m) data.mapIndex[m] = maps[m];
         data.myMapIdx = 0;
         data.oppMapIdx = 0;
         if (in.command == MatchCommand::Init) loadMatchMap(0);
