@@ -258,3 +258,20 @@ TEST_F(MatchConnection, TheOpponentsResumePassesTheHoldOfItsPause)
     EXPECT_FALSE(play->isLeaving()) << "no pause limit once resumed";
     EXPECT_TRUE(matchHost().requestsOf("leavematch").empty());
 }
+
+TEST_F(MatchConnection, AnAnsweredPingStartsTheCountOfMissedOnesAgain)
+{
+    enter(false);
+    kit().stepSeconds(15.1f);
+    ASSERT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 3u);
+    ackPing();
+    // Three misses before the answer and three after it are not four in a row.
+    kit().stepSeconds(15.0f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 6u);
+    EXPECT_EQ(dialog("pingError"), nullptr);
+    kit().stepSeconds(5.0f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 7u);
+    EXPECT_EQ(dialog("pingError"), nullptr) << "four misses after the answer are still needed";
+    kit().stepSeconds(5.0f);
+    EXPECT_NE(dialog("pingError"), nullptr);
+}
