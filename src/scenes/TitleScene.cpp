@@ -12,6 +12,7 @@
 #include "host/HostCalls.h"
 #include "more/MoreManager.h"
 #include "more/MoreScene.h"
+#include "play/PauseLayer.h"
 #include "play/StageScene.h"
 #include "scenes/GdprManager.h"
 
@@ -345,7 +346,8 @@ void TitleScene::onResume() {
   }
   m_inBackground = false;
   const std::chrono::duration<double> away = std::chrono::steady_clock::now() - m_backgroundSince;
-  if (away.count() > kSearchAbsenceSeconds) {
+  // Away longer than a match may stay paused: a player who is not here cannot be seated.
+  if (away.count() > PauseLayer::kPauseCheckDelay) {
     // Runs before the messages queued meanwhile are handed out: a record that came while the
     // player was away finds the request given up and starts nothing.
     cancelMatchRequest();

@@ -50,9 +50,6 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   static constexpr float kSwipeDeadZone = 21.0f;
   static constexpr float kSwipeCloseDistance = 70.0f;
   static constexpr int64_t kSwipeCloseMs = 499;
-  // A search for an opponent left behind in the background for longer than this is given up,
-  // as a match paused this long is.
-  static constexpr float kSearchAbsenceSeconds = 20.0f;
   // What runs after a sign-in made for it.
   enum PendingAction { kPendingNone = -1, kPendingMatch = 0, kPendingAchievements = 1, kPendingLeaderboards = 2 };
 
@@ -263,8 +260,8 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   bool m_leaving = false;
   // A match asked for (a search, an invitation sent or taken) is the application manager's
   // m_matchAsked: only then does an opponent's record start one, and leaving the title gives
-  // the request up. When the title went to the background with a match asked for (steady clock: the engine's
-  // own clock stops in the background).
+  // the request up. When the title went to the background with a match asked for, on the
+  // steady clock (the engine's own clock stops in the background).
   std::chrono::steady_clock::time_point m_backgroundSince{};
   bool m_inBackground = false;
 };
