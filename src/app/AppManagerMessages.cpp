@@ -14,6 +14,7 @@
 #include "engine/director/TransitionSlideInR.h"
 #include "engine/scene/Scene.h"
 #include "host/HostCalls.h"
+#include "multiplayer/MatchEntry.h"
 #include "multiplayer/MessageHold.h"
 #include "multiplayer/PayloadMembers.h"
 #include "util/zvutils.h"
@@ -240,7 +241,7 @@ void AppManager::sendMyWinLose() {
   payload["command"] = "sendsavedata";
   payload["win"] = m_myInfo->m_win;
   payload["lose"] = m_myInfo->m_lose;
-  payload["ver"] = 0;
+  payload["ver"] = match::kProtocolVersion;
   payload["country"] = VarList::getInstance()->getSVR_VAR_Country();
   Json::Value request(Json::objectValue);
   request["command"] = "sendmessage";

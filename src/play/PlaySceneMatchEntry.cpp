@@ -1,9 +1,6 @@
 // The play scene's refusal of a match the other device starts on maps outside the match's
 // range: nothing is played or counted, the room is left and the player is told why.
-#include <json/value.h>
-
 #include "app/AppManager.h"
-#include "host/HostCalls.h"
 #include "multiplayer/MatchEntry.h"
 #include "play/PlayNodes.h"
 #include "play/PlayScene.h"
