@@ -93,7 +93,7 @@ bool PauseLayer::OnClick_Menu(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int
     dialog->setName("leaveConfirm");
     dialog->hide_Back_Btn();
     std::string message;
-    if (AppManager* app = playApp()) message = app->getstringDataStr("gamegiveup");
+    if (AppManager* app = playApp()) message = app->getstringDataStr(PlayScene::m_gamemode != 0 ? "matchgiveup" : "gamegiveup");
     dialog->setMessage(message);
     const float width = dialog->getPopSize().width;
     dialog->addYesBtn("common/yes.png", width * 0.75f, 65.0f, m_playScene, popAction(&PlayScene::OnClick_Stage_End));

@@ -25,6 +25,16 @@ bool isFinalState(int state)
     return state == GAME_ST_MATCH_END || state == GAME_ST_MATCH_RESULT || state == GAME_ST_OVER;
 }
 
+// "%s wants a rematch." with the opponent's name drawn as it is.
+std::string rematchWantedText(const std::string& name)
+{
+    AppManager* app = playApp();
+    std::string text = app != nullptr ? app->getstringDataStr("rematchwanted") : std::string();
+    const size_t mark = text.find("%s");
+    if (mark != std::string::npos) text.replace(mark, 2, name);
+    return text;
+}
+
 }  // namespace
 
 // --- header -----------------------------------------------------------------------------------
@@ -357,6 +367,8 @@ void PlayScene::onMessage(const std::string& message)
         setGiveup(true);
         break;
     case MatchCommand::Retry:
+        // Told once, while this player has not asked yet: then the request starts the rematch.
+        if (!data.oppRetry && !data.myRetry && m_gameData->m_opp) toast(rematchWantedText(m_gameData->m_opp->m_name));
         setOppRetry(true);
         break;
     case MatchCommand::Ping:

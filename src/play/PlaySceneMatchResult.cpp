@@ -238,7 +238,7 @@ bool PlayScene::OnClick_multiresult_retry(ve::Ref*, ve::Touch*, tagCLICK_EVENT_I
     m_waitingLayer->setVisible(true);
     scheduleOnce(&PlayScene::hideOppWaitEffect, kOppWaitTime);
     sendRetry();
-    toast("Wait for other players.");
+    if (AppManager* app = playApp()) toast(app->getstringDataStr("rematchwait"));
     data.myRetry = true;
     if (data.ended && data.oppRetry) startRematch();
     return true;

@@ -18,7 +18,20 @@ const std::vector<std::string> kKeys = {
     "appname",   "pausegametimeerror", "playerme",    "reviewpop",
     "pingerror", "playgameerror",      "roomdisconnected", "oppout",
     "gamegiveup", "starchar",          "needstar",    "quitMessage",
-    "gameprotocolversionerror", "matchrefused",
+    "gameprotocolversionerror", "matchrefused", "matchgiveup", "rematchwait",
+    "rematchwanted", "svc_signin", "svc_signinfail", "svc_retry", "svc_close", "svc_cancel",
+    "svc_searching", "svc_waited", "svc_practice", "svc_leaderboard", "svc_noscores",
+    "svc_achievements", "matchintro", "matchgo", "opppaused", "pauseleft", "oppleftwin",
+    "achievement1st_multiplayer_win_name", "achievement1st_multiplayer_win_desc",
+    "achievement3st_multiplayer_win_name", "achievement3st_multiplayer_win_desc",
+    "achievement10st_multiplayer_win_name", "achievement10st_multiplayer_win_desc",
+    "achievement100st_multiplayer_win_name", "achievement100st_multiplayer_win_desc",
+    "achievement1000st_multiplayer_win_name", "achievement1000st_multiplayer_win_desc",
+};
+
+// Texts shown as a toast: one line each, so no line-break mark.
+const std::vector<std::string> kToastKeys = {
+    "pausegametimeerror", "roomdisconnected", "rematchwait", "rematchwanted", "svc_practice",
 };
 
 // A table's file and a range of code points its texts must use (0 for Latin tables, which are
@@ -101,27 +114,42 @@ TEST(StringTables, StarMessageReadsAsOneSentence)
     }
 }
 
-// The pause layer asks "gamegiveup" when a single-player stage is left as well as a match: a
-// question about leaving, then one line on what leaving a match costs, so that neither use
-// reads as a false claim.
-TEST(StringTables, LeaveQuestionAsksFirstThenNamesTheMatchRule)
+// The pause layer asks "gamegiveup" when a single-player stage is left and "matchgiveup" in a
+// match: a question about leaving, then one line on what it costs; only the match's names a loss.
+TEST(StringTables, LeaveQuestionsAskFirstThenNameWhatLeavingCosts)
 {
     for (const Table& table : kTables) {
-        const std::string text = load(table.file).at("gamegiveup").asString();
-        const size_t bar = text.find('|');
-        ASSERT_NE(bar, std::string::npos) << table.file;
-        EXPECT_EQ(text.find('|', bar + 1), std::string::npos) << table.file;
-        const std::string question = text.substr(0, bar);
-        const bool asks = question.size() >= 3 && (question.back() == '?' || question.ends_with("\xef\xbc\x9f"));
-        EXPECT_TRUE(asks) << table.file << ": " << question;
-        const std::string rule = text.substr(bar + 1);
-        EXPECT_EQ(rule.find('?'), std::string::npos) << table.file << ": " << rule;
+        for (const char* key : {"gamegiveup", "matchgiveup"}) {
+            const std::string text = load(table.file).at(key).asString();
+            const size_t bar = text.find('|');
+            ASSERT_NE(bar, std::string::npos) << table.file << " " << key;
+            EXPECT_EQ(text.find('|', bar + 1), std::string::npos) << table.file << " " << key;
+            const std::string question = text.substr(0, bar);
+            const bool asks =
+                question.size() >= 3 && (question.back() == '?' || question.ends_with("\xef\xbc\x9f"));
+            EXPECT_TRUE(asks) << table.file << ": " << question;
+            EXPECT_EQ(text.substr(bar + 1).find('?'), std::string::npos) << table.file << ": " << text;
+        }
     }
-    // In English: the question fits both uses, the rule names the match it is about.
-    const std::string english = load("raw/string_e.xml").at("gamegiveup").asString();
-    const size_t bar = english.find('|');
-    EXPECT_EQ(english.substr(0, bar).find("match"), std::string::npos) << english;
-    EXPECT_NE(english.find("match", bar), std::string::npos) << english;
+    const ve::ValueMap english = load("raw/string_e.xml");
+    EXPECT_EQ(english.at("gamegiveup").asString().find("match"), std::string::npos);
+    EXPECT_EQ(english.at("gamegiveup").asString().find("loss"), std::string::npos);
+    EXPECT_NE(english.at("matchgiveup").asString().find("loss"), std::string::npos);
+}
+
+// A toast is one sentence on one line; the rematch line names the opponent through one "%s".
+TEST(StringTables, ToastTextsAreOneLine)
+{
+    for (const Table& table : kTables) {
+        const ve::ValueMap texts = load(table.file);
+        for (const std::string& key : kToastKeys) {
+            EXPECT_EQ(texts.at(key).asString().find('|'), std::string::npos) << table.file << " " << key;
+        }
+        const std::string wanted = texts.at("rematchwanted").asString();
+        const size_t mark = wanted.find("%s");
+        ASSERT_NE(mark, std::string::npos) << table.file;
+        EXPECT_EQ(wanted.find('%', mark + 1), std::string::npos) << table.file;
+    }
 }
 
 TEST(TermsTexts, BothRangesArePresentInKorean)

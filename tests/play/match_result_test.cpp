@@ -144,6 +144,11 @@ TEST_F(MatchResult, RematchWhenTheOpponentAsksFirstPollsUntilBothAsked)
     PlayScene* play = startAsGuest();
     deliverJson(match::commandMessage(MatchCommand::Retry));
     EXPECT_TRUE(play->gameData().oppRetry);
+    // The request is told to this player with the opponent's name, once.
+    ASSERT_EQ(matchHost().toasts.size(), 1u);
+    EXPECT_EQ(matchHost().toasts[0], "Rival wants a rematch.");
+    deliverJson(match::commandMessage(MatchCommand::Retry));
+    EXPECT_EQ(matchHost().toasts.size(), 1u);
     deliverJson(match::endMessage(3));
     kit().stepSeconds(0.6f);
     ASSERT_EQ(play->gameData().state, GAME_ST_OVER);
@@ -151,7 +156,8 @@ TEST_F(MatchResult, RematchWhenTheOpponentAsksFirstPollsUntilBothAsked)
     EXPECT_EQ(play->gameData().state, GAME_ST_OVER) << "waits for the local player";
 
     ASSERT_TRUE(tapNamed("matchRetry"));
-    EXPECT_EQ(matchHost().toasts.size(), 1u);
+    ASSERT_EQ(matchHost().toasts.size(), 2u);
+    EXPECT_EQ(matchHost().toasts[1], "Waiting for your opponent to accept the rematch.");
     EXPECT_EQ(play->gameData().state, GAME_ST_INIT) << "reset at once: both asked and the match ended";
     EXPECT_FALSE(play->gameData().myRetry);
     EXPECT_EQ(play->gameData().m_me->m_side, 0) << "sides swap after a decided match";
