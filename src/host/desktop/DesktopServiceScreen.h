@@ -1,0 +1,61 @@
+// DesktopServiceScreen: one game-service screen of the desktop host (sign-in, waiting room,
+// leaderboard, achievements), drawn over the running scene the way the game's own dialogs are:
+// a dimmed layer, the art kit's panel, a title, lines of text or rows, and text buttons. It is
+// stacked modal on the scene's main layer, so the game under it takes no touches while it shows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/scene/Label.h"
+#include "ui/TouchSprite.h"
+#include "ui/ZvLayer.h"
+
+class DesktopServiceScreen : public ZvLayer {
+ public:
+  static constexpr const char* kName = "desktop_service_screen";
+  static constexpr float kWidth = 420.0f;
+
+  // One row of a list: left, middle and right texts; marked rows get a highlight, dimmed rows
+  // are greyed; a row with a second line shows it smaller under the middle text.
+  struct Row {
+    std::string left;
+    std::string middle;
+    std::string right;
+    std::string below;
+    bool marked = false;
+    bool dimmed = false;
+  };
+
+  static DesktopServiceScreen* create(const std::string& title);
+  bool initWithTitle(const std::string& title);
+
+  // A centred text under the title (may be changed while shown).
+  void setMessage(const std::string& text);
+  void setRows(const std::vector<Row>& rows);
+  // A text button along the bottom; `action` runs when it is clicked (after the click sound).
+  void addButton(const std::string& text, std::function<void()> action);
+  // Lays the panel out for what was added and puts the screen over the running scene,
+  // replacing any service screen shown before. False without a running scene.
+  bool show();
+  // Takes the screen away (it goes at the next scheduler tick).
+  void close();
+  bool isClosed() const { return m_closed; }
+
+  // The service screen over the running scene, null when none is shown.
+  static DesktopServiceScreen* current();
+
+  bool onClick_button(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+
+ private:
+  void layout();
+
+  std::string m_title;
+  std::string m_message;
+  std::vector<Row> m_rows;
+  std::vector<std::pair<std::string, std::function<void()>>> m_buttons;
+  ve::Node* m_panel = nullptr;
+  ve::Label* m_messageLabel = nullptr;
+  bool m_closed = false;
+};

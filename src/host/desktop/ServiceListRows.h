@@ -1,0 +1,34 @@
+// The rows of the game service's lists as the desktop host's screens show them, read
+// defensively from the service's JSON text: anything malformed is skipped, never trusted.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct LeaderboardRow {
+  int64_t rank = 0;   // players with the same score share the rank of the first of them
+  std::string name;   // untrusted text: drawn, never interpreted
+  int64_t score = 0;
+  bool mine = false;  // this player's row
+};
+
+struct AchievementRow {
+  std::string key;
+  std::string name;         // from the string tables; the key only when the tables lack it
+  std::string description;  // one line, from the string tables
+  bool unlocked = false;
+};
+
+// The first ten rows, ranked by score with ties sharing a rank, and this player's row (marked
+// "me" by the service, or sent apart as "mine" when it lies outside the first ten) last.
+std::vector<LeaderboardRow> leaderboardRows(const std::string& listText);
+
+// Every achievement the game knows, in order, each marked unlocked when the service's list
+// names it. `lookup` gives a string table text by key (empty when missing).
+std::vector<AchievementRow> achievementRows(const std::string& listText,
+                                            const std::function<std::string(const std::string&)>& lookup);
+
+// Every achievement key the game can unlock, in order.
+const std::vector<std::string>& knownAchievementKeys();
