@@ -219,7 +219,10 @@ void PlayScene::onSetData(const std::string& data)
     } else if (kind == "oppout") {
         m_oppOut = true;
         stopHintReplay();
-        showMatchDialog(localized("oppout"), false, &PlayScene::OnClick_Quit_End, nullptr, "oppGone");
+        // One notice: that the opponent left and, for a match still running, that it counts as a win.
+        const bool decidesTheMatch = game.running || awaitingOppEndReport();
+        showMatchDialog(localized(decidesTheMatch ? "oppoutwin" : "oppout"), false, &PlayScene::OnClick_Quit_End,
+                        nullptr, "oppGone");
         if (game.running) {
             m_verdictSettled = true;
             showMatchWin();
