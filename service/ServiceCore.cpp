@@ -213,7 +213,11 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
     session->close("no hello");
     return;
   }
-  if (command == "keepalive") return;
+  if (command == "keepalive") {
+    // Answered, so that a device hears its link is alive while nothing else happens.
+    session->sendLine("{\"command\":\"keepalive\"}");
+    return;
+  }
   if (command == "googlelogin") {
     countRequest(command);
     signIn(*session);

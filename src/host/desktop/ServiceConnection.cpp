@@ -4,6 +4,7 @@
 #include <asio.hpp>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -67,6 +68,10 @@ struct ServiceConnection::Impl {
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
   asio::steady_timer closeTimer{io};
+  asio::steady_timer silenceTimer{io};
+  asio::steady_timer reconnectTimer{io};
+  std::chrono::steady_clock::time_point lastHeard;  // stamped by every line read
+  double reconnectDelay = 0;                         // 0: the next loss retries after the first delay
   State state = State::Idle;
   bool closing = false;  // the program ends: no more lines in, the last ones go out
   bool triedEmbedding = false;
@@ -135,6 +140,8 @@ struct ServiceConnection::Impl {
         if (timeout || attempt != generation || state != State::Connecting) return;
         lost("no answer to the hello");
       });
+      lastHeard = std::chrono::steady_clock::now();
+      armSilence(attempt);
       Json::Value hello(Json::objectValue);
       hello["command"] = "hello";
       hello["device"] = identity.device;
@@ -154,6 +161,37 @@ struct ServiceConnection::Impl {
       return;
     }
     fail("The game service at " + config.address + " cannot be reached.");
+    scheduleReconnect();
+  }
+
+  // A link on which nothing arrives for silenceSeconds is dead even while the system has not
+  // noticed (a network cut leaves the socket open for minutes). The service answers every
+  // keep-alive, so a live link is never silent that long.
+  void armSilence(uint64_t attempt) {
+    if (config.silenceSeconds <= 0) return;
+    silenceTimer.expires_at(lastHeard + seconds(config.silenceSeconds));
+    silenceTimer.async_wait([this, attempt](const asio::error_code& error) {
+      if (error || attempt != generation || state == State::Idle) return;
+      if (std::chrono::steady_clock::now() - lastHeard >= seconds(config.silenceSeconds)) {
+        lost("nothing heard from the service for " + std::to_string(config.silenceSeconds) + " s");
+        return;
+      }
+      armSilence(attempt);
+    });
+  }
+
+  // A signed-in player is connected again by itself, with a growing pause between attempts
+  // so that a service that is down is not hammered.
+  void scheduleReconnect() {
+    if (closing || !wantSignedIn) return;
+    const double delay = reconnectDelay <= 0 ? config.reconnectFirstSeconds : reconnectDelay;
+    reconnectDelay = std::min(delay * 2, config.reconnectMostSeconds);
+    logLine("connecting again in " + std::to_string(delay) + " s");
+    reconnectTimer.expires_after(seconds(delay));
+    reconnectTimer.async_wait([this](const asio::error_code& error) {
+      if (error || closing || state != State::Idle) return;
+      connect();
+    });
   }
 
   void startEmbedded() {
@@ -200,6 +238,7 @@ struct ServiceConnection::Impl {
     state = State::Ready;
     isConnected = true;
     triedEmbedding = false;
+    reconnectDelay = 0;
     const bool loginQueued = !pending.empty() && pending.front().first == "googlelogin";
     if (wantSignedIn && !loginQueued) {
       Json::Value login(Json::objectValue);
@@ -228,6 +267,7 @@ struct ServiceConnection::Impl {
         lost(error == asio::error::not_found ? "a line from the service was too long" : error.message());
         return;
       }
+      lastHeard = std::chrono::steady_clock::now();
       std::string line(asio::buffers_begin(input.data()),
                        asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(length - 1));
       input.consume(length);
@@ -260,7 +300,7 @@ struct ServiceConnection::Impl {
       if (lists) lists(command, event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string());
       return;
     }
-    if (command == "fault") return;
+    if (command == "fault" || command == "keepalive") return;
     if (command == "onsetdata" && event["ret_msg"].isString()) {
       Json::Value payload;
       if (ve::parseJsonObject(event["ret_msg"].asString(), payload) && payload["setdatacom"].isString()) {
@@ -313,6 +353,7 @@ struct ServiceConnection::Impl {
     socket.close(ignored);
     connectTimer.cancel();
     keepalive.cancel();
+    silenceTimer.cancel();
     output.clear();
     writing = false;
     input.consume(input.size());
@@ -324,6 +365,7 @@ struct ServiceConnection::Impl {
   // and the connection ends when the service has closed its own, after it has handled them,
   // or after kCloseSeconds. Requests still waiting for a connection are given up.
   void close() {
+    reconnectTimer.cancel();
     if (state != State::Ready) {
       finish();
       return;
@@ -342,6 +384,7 @@ struct ServiceConnection::Impl {
   void finish() {
     drop();
     closeTimer.cancel();
+    reconnectTimer.cancel();
     work.reset();
     io.stop();
   }
@@ -362,6 +405,7 @@ struct ServiceConnection::Impl {
       emit(hostEvent("onsetdata", "0", compact(payload)));
     }
     if (wasConnecting) fail("The game service at " + config.address + " closed the connection.");
+    scheduleReconnect();
   }
 };
 
