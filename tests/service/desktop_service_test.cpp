@@ -23,6 +23,7 @@
 #include "host/HostCalls.h"
 #include "host/desktop/DesktopServiceConfig.h"
 #include "host/desktop/ServiceConnection.h"
+#include "host/desktop/ServiceOutbox.h"
 #include "multiplayer/ZvPlayGameListener.h"
 
 namespace {
@@ -446,4 +447,109 @@ TEST(DesktopServiceConnection, ASilentLinkIsClosedAndTheSignedInPlayerComesBack)
   ASSERT_NE(second.next(5.0).find("\"hello\""), std::string::npos);
   second.send(R"({"command":"hello","ret_code":"0"})");
   EXPECT_TRUE(second.waitFor("googlelogin", 5.0)) << "signed in again";
+}
+
+namespace {
+
+Json::Value recordRequest(const char* command, const Json::Value& value) {
+  Json::Value request(Json::objectValue);
+  request["command"] = command;
+  request["value"] = value;
+  if (std::string(command) == "unlockachivement") request["subvalue"] = 1;
+  return request;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(ServiceOutbox, KeepsTheNewestOfEachKindOnDiskUntilConfirmed) {
+  const std::string path = std::filesystem::temp_directory_path() / ("outbox-" + std::to_string(::getpid()));
+  std::filesystem::remove(path);
+  {
+    ServiceOutbox outbox(path);
+    outbox.put(recordRequest("changeleaderboard_multiwin", 3));
+    outbox.put(recordRequest("unlockachivement", "achievement1st_multiplayer_win"));
+    outbox.put(recordRequest("changeleaderboard_multiwin", 5));
+    outbox.put(recordRequest("changejavadata", "{\"m_win\":5}"));
+    outbox.put(recordRequest("sendmessage", "not a record"));
+    EXPECT_EQ(outbox.size(), 3u);
+  }
+  ServiceOutbox again(path);
+  ASSERT_EQ(again.size(), 3u) << fileText(path);
+  const std::vector<std::string> lines = again.takeUnsent(0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("\"value\":5"), std::string::npos) << lines[0];
+  EXPECT_TRUE(again.takeUnsent(0).empty()) << "sent once per connection";
+  again.put(recordRequest("changeleaderboard_multiwin", 6));  // after the send: goes again
+  again.confirm(1);
+  EXPECT_EQ(again.size(), 1u);
+  EXPECT_EQ(ServiceOutbox(path).size(), 1u);
+  again.confirm(2);
+  EXPECT_EQ(again.size(), 1u) << "not yet sent, so not confirmed";
+  again.takeUnsent(2);
+  again.confirm(3);
+  EXPECT_TRUE(ServiceOutbox(path).empty());
+
+  for (const char* junk : {"", "nonsense", "{\"requests\":3}", "{\"requests\":[1,{\"command\":\"startmatch\"}]}",
+                           "[{\"command\":\"changeleaderboard_multiwin\"}]"}) {
+    std::ofstream(path, std::ios::trunc) << junk;
+    EXPECT_TRUE(ServiceOutbox(path).empty()) << junk;
+  }
+  std::filesystem::remove(path);
+}
+
+// A win reached while the service cannot be reached, and the program ended before it came
+// back: the next run's sign-in sends the score, achievement and record, and the outbox is
+// emptied once the service has handled them.
+TEST(DesktopServiceConnection, RecordsMadeDuringAnOutageReachTheServiceNextRun) {
+  const std::string path = std::filesystem::temp_directory_path() / ("outbox-run-" + std::to_string(::getpid()));
+  std::filesystem::remove(path);
+  const ServiceConnection::Identity identity{"dev-outage", "0123456789abcdef0123456789abcdef", "Outage"};
+  {
+    asio::io_context io;
+    asio::ip::tcp::acceptor closed(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    DesktopServiceConfig config;
+    config.address = loopback(closed.local_endpoint().port());
+    closed.close();
+    config.outboxPath = path;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool failed = false;
+    ServiceConnection connection(
+        config, identity,
+        [&](const std::string& text) {
+          std::lock_guard<std::mutex> lock(mutex);
+          failed = failed || text.find("googlelogin") != std::string::npos;
+          changed.notify_all();
+        },
+        [](const std::string&, const std::string&) {});
+    connection.request(recordRequest("googlelogin", Json::Value()));
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return failed; }));
+    }
+    connection.request(recordRequest("unlockachivement", "achievement1st_multiplayer_win"));
+    connection.request(recordRequest("changeleaderboard_multiwin", 1));
+    connection.request(recordRequest("changejavadata", "{\"m_win\":1,\"m_draw\":0,\"m_lose\":0}"));
+  }
+  ASSERT_EQ(ServiceOutbox(path).size(), 3u) << fileText(path);
+
+  RunningService running(plainConfig());
+  DesktopServiceConfig config;
+  config.address = loopback(running.port());
+  config.outboxPath = path;
+  ServiceConnection connection(config, identity, [](const std::string&) {}, [](const std::string&, const std::string&) {});
+  connection.request(recordRequest("googlelogin", Json::Value()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ServiceOutbox(path).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ServiceOutbox(path).empty()) << fileText(path) << running.log();
+  EXPECT_EQ(running.service().handledCount("changeleaderboard_multiwin"), 1u) << running.log();
+  EXPECT_EQ(running.service().handledCount("unlockachivement"), 1u);
+  EXPECT_EQ(running.service().handledCount("changejavadata"), 1u);
 }

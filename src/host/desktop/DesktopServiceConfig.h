@@ -22,6 +22,8 @@ struct DesktopServiceConfig {
   // up to the most after every failure.
   double reconnectFirstSeconds = 1.0;
   double reconnectMostSeconds = 30.0;
+  // The file that keeps record requests until the service has handled them; empty: memory only.
+  std::string outboxPath = {};
   bool verbose = false;
 };
 

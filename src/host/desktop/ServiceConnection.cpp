@@ -14,6 +14,7 @@
 #include "GameService.h"
 #include "ServiceProtocol.h"
 #include "engine/files/JsonText.h"
+#include "host/desktop/ServiceOutbox.h"
 
 namespace {
 std::chrono::steady_clock::duration seconds(double value) {
@@ -80,6 +81,12 @@ struct ServiceConnection::Impl {
   bool writing = false;
   bool wantSignedIn = false;
   bool inRoom = false;
+  bool signedIn = false;  // the service answered this connection's sign-in
+  std::unique_ptr<ServiceOutbox> outbox;
+  // Keep-alives written and answered on this connection: the service handles lines in order,
+  // so an answer confirms every record line written before its keep-alive.
+  uint64_t probesWritten = 0;
+  uint64_t probesAnswered = 0;
   uint64_t generation = 0;  // bumps with every connection so stale handlers do nothing
   std::unique_ptr<vs::GameService> embedded;
   std::atomic<bool> isConnected{false};
@@ -90,6 +97,27 @@ struct ServiceConnection::Impl {
   }
 
   void emit(const Json::Value& event) { events(compact(event)); }
+
+  void onRecord(const Json::Value& request) {
+    outbox->put(request);
+    if (state == State::Ready && signedIn) {
+      flushOutbox();
+    } else if (state == State::Idle && wantSignedIn) {
+      connect();
+    }
+  }
+
+  // Sends the records not yet sent on this connection, then a keep-alive whose answer confirms them.
+  void flushOutbox() {
+    const std::vector<std::string> lines = outbox->takeUnsent(probesWritten);
+    for (const std::string& line : lines) write(line);
+    if (!lines.empty()) writeProbe();
+  }
+
+  void writeProbe() {
+    ++probesWritten;
+    write("{\"command\":\"keepalive\"}");
+  }
 
   void onRequest(const std::string& command, std::string line) {
     if (command == "leavematch") inRoom = false;
@@ -239,6 +267,10 @@ struct ServiceConnection::Impl {
     isConnected = true;
     triedEmbedding = false;
     reconnectDelay = 0;
+    signedIn = false;
+    probesWritten = 0;
+    probesAnswered = 0;
+    outbox->resendAll();
     const bool loginQueued = !pending.empty() && pending.front().first == "googlelogin";
     if (wantSignedIn && !loginQueued) {
       Json::Value login(Json::objectValue);
@@ -255,7 +287,7 @@ struct ServiceConnection::Impl {
     keepalive.expires_after(seconds(config.keepaliveSeconds));
     keepalive.async_wait([this, attempt](const asio::error_code& error) {
       if (error || attempt != generation || state != State::Ready) return;
-      write("{\"command\":\"keepalive\"}");
+      writeProbe();
       armKeepalive(attempt);
     });
   }
@@ -278,13 +310,23 @@ struct ServiceConnection::Impl {
   }
 
   void onLine(const std::string& line) {
-    if (closing) return;  // nobody takes events any more
     Json::Value event;
     ve::JsonLimits limits;
     limits.maxBytes = vs::kMaxLineBytes;
     if (!ve::parseJsonObject(line, event, limits) || !event["command"].isString()) return;
     const std::string command = event["command"].asString();
     const std::string code = event["ret_code"].isString() ? event["ret_code"].asString() : std::string();
+    if (command == "keepalive") {
+      // More answers than keep-alives written come from no service of ours.
+      if (probesAnswered < probesWritten) outbox->confirm(++probesAnswered);
+      return;
+    }
+    if (closing) return;  // nobody takes events any more
+    if (command == "googlelogin" && code == "0" && state == State::Ready) {
+      signedIn = true;
+      flushOutbox();
+    }
+    if (command == "googlelogout" && code == "0") signedIn = false;
     if (command == "hello") {
       if (code == "0") {
         ready();
@@ -300,7 +342,7 @@ struct ServiceConnection::Impl {
       if (lists) lists(command, event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string());
       return;
     }
-    if (command == "fault" || command == "keepalive") return;
+    if (command == "fault") return;
     if (command == "onsetdata" && event["ret_msg"].isString()) {
       Json::Value payload;
       if (ve::parseJsonObject(event["ret_msg"].asString(), payload) && payload["setdatacom"].isString()) {
@@ -351,6 +393,7 @@ struct ServiceConnection::Impl {
     ++generation;
     asio::error_code ignored;
     socket.close(ignored);
+    signedIn = false;
     connectTimer.cancel();
     keepalive.cancel();
     silenceTimer.cancel();
@@ -372,6 +415,9 @@ struct ServiceConnection::Impl {
     }
     closing = true;
     keepalive.cancel();
+    // A keep-alive after the last record lines: its answer, read before the service closes,
+    // confirms them, so the outbox forgets only what the service has handled.
+    if (signedIn && !outbox->empty()) writeProbe();
     closeTimer.expires_after(seconds(kCloseSeconds));
     closeTimer.async_wait([this](const asio::error_code& error) {
       if (error) return;
@@ -416,6 +462,7 @@ ServiceConnection::ServiceConnection(const DesktopServiceConfig& config, Identit
   m_impl->identity = std::move(identity);
   m_impl->events = std::move(events);
   m_impl->lists = std::move(lists);
+  m_impl->outbox = std::make_unique<ServiceOutbox>(config.outboxPath);
 }
 
 void ServiceConnection::limitBacklog(std::function<std::size_t()> pending, std::size_t most) {
@@ -448,6 +495,10 @@ void ServiceConnection::request(const Json::Value& request) {
   std::string command = request["command"].isString() ? request["command"].asString() : std::string();
   Json::Value outgoing = request;
   if (command == "startmatch" && !impl.config.practice) outgoing["practice"] = false;
+  if (ServiceOutbox::keeps(command)) {
+    asio::post(impl.io, [&impl, outgoing = std::move(outgoing)] { impl.onRecord(outgoing); });
+    return;
+  }
   std::string line = compact(outgoing);
   asio::post(impl.io, [&impl, command = std::move(command), line = std::move(line)]() mutable {
     impl.onRequest(command, std::move(line));
