@@ -39,6 +39,7 @@ void PlayScene::sendMyEndReport()
 {
     if (m_myEndSent) return;
     m_myEndSent = true;
+    if (matchRoomGone()) return;  // nobody to tell
     const GameData& data = *m_gameData;
     const int slot = match::mapSlot(data.myMapIdx);
     // The red block where it stands: a device that reads no end report takes this as a move
