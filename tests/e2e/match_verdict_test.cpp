@@ -206,12 +206,13 @@ TEST_F(MatchVerdictRace, ACutAcrossTheFinishGivesOneWinner)
     EXPECT_LE(winnersOnRecord("service"), 1);
 }
 
-// Once the opponent has gone nothing more is sent to it: no pings whose refusals would stack
+// Once the opponent has gone nothing more is sent to it (a ping would have gone within the
+// six seconds watched): no pings whose refusals would stack
 // "There is no other player to send to." over the result board.
 TEST_F(MatchVerdictRace, NothingIsSentToADepartedOpponent)
 {
     ASSERT_NO_FATAL_FAILURE(startService("service"));
-    auto alice = startGame("Alice", kReachMatch + "waitfor oppGone 40\necho gone\nwait 11\necho waited\n");
+    auto alice = startGame("Alice", kReachMatch + "waitfor oppGone 40\necho gone\nwait 6\necho waited\n");
     auto bob = startGame("Bob", kReachMatch + "waitfor title 60\n");
     ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
     ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
