@@ -130,7 +130,9 @@ protected:
         const bool lossWin = a.lose == 1 && b.win == 1 && a.win + a.draw + b.lose + b.draw == 0;
         const bool draws = a.draw == 1 && b.draw == 1 && a.win + a.lose + b.win + b.lose == 0;
         EXPECT_TRUE(winLoss || lossWin || draws) << "Alice " << a.win << "/" << a.draw << "/" << a.lose << ", Bob "
-                                                 << b.win << "/" << b.draw << "/" << b.lose;
+                                                 << b.win << "/" << b.draw << "/" << b.lose << "\nAlice:\n"
+                                                 << alice.output() << "Bob:\n" << bob.output() << "service:\n"
+                                                 << m_service->output();
         EXPECT_EQ(alice.value("resultMapsMe"), bob.value("resultMapsOpp"));
         EXPECT_EQ(alice.value("resultTotalMe"), bob.value("resultTotalOpp"));
         EXPECT_EQ(alice.value("resultMapsOpp"), bob.value("resultMapsMe"));
@@ -152,7 +154,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, round));
         expectFinished(*alice, "Alice");
         expectFinished(*bob, "Bob");
-        EXPECT_EQ(alice->value("resultMapsMe"), "3");
+        // Whoever finished first ended the other's match, maybe on its third map.
+        EXPECT_TRUE(alice->value("resultMapsMe") == "3" || bob->value("resultMapsMe") == "3");
         expectOneVerdict(*alice, *bob);
         EXPECT_LE(winnersOnRecord("service-" + round), 1);
         std::filesystem::remove_all(m_folder.path("Alice"));
