@@ -94,7 +94,8 @@ protected:
         return {record.getWin(), record.getDraw(), record.getLose()};
     }
 
-    void fault(const std::string& action, const std::string& player, double seconds = 0)
+    void fault(const std::string& action, const std::string& player, double seconds = 0,
+               const std::string& direction = "both")
     {
         LineClient client(static_cast<unsigned short>(m_port));
         ASSERT_TRUE(client.connected());
@@ -103,6 +104,7 @@ protected:
         request["action"] = action;
         request["player"] = player;
         if (seconds > 0) request["seconds"] = seconds;
+        request["direction"] = direction;
         ASSERT_TRUE(client.send(request));
         const std::optional<Json::Value> answer = client.next();
         ASSERT_TRUE(answer.has_value());
@@ -143,8 +145,11 @@ protected:
     void evenRace(const std::string& round, double delaySeconds)
     {
         ASSERT_NO_FATAL_FAILURE(startService("service-" + round));
-        const std::string script =
-            kReachMatch + waitForGo(round) + "solve 0.2\nsolve 0.2\nsolve 0.2\nwaitfor matchBoard 40\n" + kPrintResult;
+        // Nobody leaves before both boards are up: the service drops the messages a delay
+        // holds when a player leaves, which no real network does to messages already sent.
+        const std::string script = kReachMatch + waitForGo(round) +
+                                   "solve 0.2\nsolve 0.2\nsolve 0.2\nwaitfor matchBoard 40\n" + kPrintResult +
+                                   "echo printed\n" + waitForGo("leave-" + round);
         auto alice = startGame("Alice", script);
         auto bob = startGame("Bob", script);
         if (delaySeconds > 0) {
@@ -152,6 +157,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(fault("delay", "Alice", delaySeconds));
         }
         ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, round));
+        ASSERT_TRUE(alice->waitForLine("printed", kProcessWait)) << alice->output();
+        ASSERT_TRUE(bob->waitForLine("printed", kProcessWait)) << bob->output();
+        m_folder.write("go-leave-" + round, "go\n");
         expectFinished(*alice, "Alice");
         expectFinished(*bob, "Bob");
         // Whoever finished first ended the other's match, maybe on its third map.
@@ -181,8 +189,8 @@ TEST_F(MatchVerdictRace, EvenRacesEndInOneVerdict)
 // Every message between the two waits two seconds, so the two ends surely cross.
 TEST_F(MatchVerdictRace, DelayedEndsThatCrossEndInOneVerdict) { evenRace("delayed", 2.0); }
 
-// Alice's last map is solved while her messages are held, and her link is cut before they
-// pass: Bob is told she left and wins; she, without his report and without her room, loses.
+// Alice's link is down while she solves her last map (what she sends is lost), then cut: Bob
+// is told she left and wins; she, without his report and without her room, loses.
 TEST_F(MatchVerdictRace, ACutAcrossTheFinishGivesOneWinner)
 {
     ASSERT_NO_FATAL_FAILURE(startService("service"));
@@ -195,10 +203,9 @@ TEST_F(MatchVerdictRace, ACutAcrossTheFinishGivesOneWinner)
     ASSERT_TRUE(alice->waitForLine("last map", kProcessWait)) << alice->output();
     ASSERT_TRUE(alice->hold()) << alice->output();
     ASSERT_FALSE(alice->waitForLine("maps solved", 0.0)) << "the finish came before the hold";
-    ASSERT_NO_FATAL_FAILURE(fault("delay", "Alice", 30.0));
+    ASSERT_NO_FATAL_FAILURE(fault("drop", "Alice", 0, "from"));
     alice->release();
     ASSERT_TRUE(alice->waitForLine("maps solved", kProcessWait)) << alice->output();
-    // Her end is held at the service (or still on its way there, and held when it arrives).
     ASSERT_NO_FATAL_FAILURE(fault("cut", "Alice"));
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
