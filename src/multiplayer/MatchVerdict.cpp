@@ -10,6 +10,11 @@ MatchVerdict settleVerdict(const EndCounts& mine, const EndCounts& theirs)
     return decideResult(mine.maps, theirs.maps, mine.moves, theirs.moves);
 }
 
+MatchVerdict verdictWithoutReport(MissingReport why)
+{
+    return why == MissingReport::OwnLinkLost ? MatchVerdict::Lost : MatchVerdict::Won;
+}
+
 bool plausibleMaps(int64_t maps) { return maps >= 0 && maps <= kMaxMatchMaps; }
 
 bool plausibleMoves(int64_t moves) { return moves >= 0 && moves <= kMaxMapMoves; }

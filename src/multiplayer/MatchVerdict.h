@@ -36,6 +36,12 @@ struct EndCounts {
 // moves in total, equal totals draw. `mine` and `theirs` are the two end reports.
 MatchVerdict settleVerdict(const EndCounts& mine, const EndCounts& theirs);
 
+// How a match whose result waits for the other report can end without it. The rule mirrors
+// what the other device does: whoever stays in the room wins, so the device whose own link
+// went loses (the other is told it left), and one whose opponent left or gave up wins.
+enum class MissingReport { OwnLinkLost, OpponentLeft, OpponentGaveUp };
+MatchVerdict verdictWithoutReport(MissingReport why);
+
 // Whether counts the other device sent can be real: maps 0..3 and moves 0..kMaxMapMoves.
 bool plausibleMaps(int64_t maps);
 bool plausibleMoves(int64_t moves);

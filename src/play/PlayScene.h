@@ -276,8 +276,8 @@ private:
     void takeOppEndReport(const match::EndCounts& counts);
     void settleFromReports();
     // A match waiting for the other report that ends without it (the room went, the opponent
-    // gave up or left): the given outcome.
-    void settleWithoutReport(bool won);
+    // gave up or left).
+    void settleWithoutReport(match::MissingReport why);
     void releaseHeldResult();
     bool awaitingOppEndReport() const;
     // The end state's delay is over: true (and the result waits) while the other report is out.

@@ -276,7 +276,8 @@ void PlayScene::endMatchByRule()
         // This device lost the room before the end: the opponent was told it left and counts
         // the win, so the match is lost here.
         sendMyEndReport();
-        data.won = false;
+        const match::MatchVerdict verdict = match::verdictWithoutReport(match::MissingReport::OwnLinkLost);
+        data.won = verdict == match::MatchVerdict::Won;
         data.draw = false;
         m_verdictSettled = true;
     } else {

@@ -154,7 +154,7 @@ void PlayScene::setGiveup(bool flag)
     if (!flag) return;
     if (awaitingOppEndReport()) {
         // It gave up after this side's end but before its report: it counts a loss.
-        settleWithoutReport(true);
+        settleWithoutReport(match::MissingReport::OpponentGaveUp);
         return;
     }
     if (data.ended) {
@@ -208,7 +208,7 @@ void PlayScene::onSetData(const std::string& data)
         m_roomLost = true;
         // The opponent is told this side left: it counts the win, so a result still waiting
         // for its report is a loss here.
-        settleWithoutReport(false);
+        settleWithoutReport(match::MissingReport::OwnLinkLost);
         stopHintReplay();
         if (!game.running || m_myOut || m_oppOut) {
             toast(localized("roomdisconnected"));
@@ -229,7 +229,7 @@ void PlayScene::onSetData(const std::string& data)
             game.running = false;
             game.ended = true;
         } else {
-            settleWithoutReport(true);
+            settleWithoutReport(match::MissingReport::OpponentLeft);
         }
     } else if (kind == "myoutend") {
         m_myOut = true;

@@ -1,8 +1,7 @@
 // One verdict for both devices of a match. At its end each device reports its final counts to
 // the other (an added member of a "msg_main_trunend") and holds its result until the other's
 // report is in; both then apply the same rule to the same two reports. A room lost before the
-// other report came settles the match as a leave does: the device whose own link went loses,
-// the one the opponent left wins, as the opponent's device counts it too.
+// other report came settles the match as a leave does (match::verdictWithoutReport).
 #include "app/AppManager.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
@@ -91,12 +90,10 @@ void PlayScene::takeOppEndReport(const match::EndCounts& counts)
     if (m_gameData->ended) settleFromReports();
 }
 
-void PlayScene::settleWithoutReport(bool won)
+void PlayScene::settleWithoutReport(match::MissingReport why)
 {
     if (!awaitingOppEndReport()) return;
-    GameData& data = *m_gameData;
-    data.won = won;
-    data.draw = false;
+    applyVerdict(*m_gameData, match::verdictWithoutReport(why));
     releaseHeldResult();
 }
 
