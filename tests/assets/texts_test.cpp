@@ -18,7 +18,7 @@ const std::vector<std::string> kKeys = {
     "appname",   "pausegametimeerror", "playerme",    "reviewpop",
     "pingerror", "playgameerror",      "roomdisconnected", "oppout",
     "gamegiveup", "starchar",          "needstar",    "quitMessage",
-    "gameprotocolversionerror", "matchrefused", "matchgiveup", "rematchwait",
+    "gameprotocolversionerror", "matchrefused", "oppoutwin", "matchgiveup", "rematchwait",
     "rematchwanted", "svc_signin", "svc_signinfail", "svc_retry", "svc_close", "svc_cancel",
     "svc_searching", "svc_waited", "svc_practice", "svc_leaderboard", "svc_noscores",
     "svc_achievements", "matchintro", "matchgo", "opppaused", "pauseleft", "oppleftwin",
