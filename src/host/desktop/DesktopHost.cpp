@@ -34,7 +34,7 @@
 #include "host/desktop/DesktopLocale.h"
 #include "host/desktop/DesktopToast.h"
 #include "host/desktop/DesktopServiceConfig.h"
-#include "host/desktop/DesktopServiceOverlay.h"
+#include "host/desktop/DesktopServiceScreens.h"
 #include "host/desktop/ServiceOutbox.h"
 
 extern char** environ;
@@ -123,6 +123,29 @@ std::string randomSecret() {
   return text;
 }
 
+// Hands a service event to the game, and to the service screens on the engine thread. An
+// error that a screen shows (the service could not be reached while signing in or waiting)
+// does not reach the game as well.
+void routeServiceEvent(const std::shared_ptr<DesktopServiceScreens>& screens, const std::string& text) {
+  Json::Value event;
+  if (!ve::parseJsonObject(text, event) || !event["command"].isString()) {
+    NativeZvPlayGameMessageEnd(text);
+    return;
+  }
+  const std::string command = event["command"].asString();
+  if (command == "onerror") {
+    const std::string message = event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string();
+    ve::EngineThreadQueue::instance().post([screens, text, message] {
+      if (!screens->onError(message)) NativeZvPlayGameMessageEnd(text);
+    });
+    return;
+  }
+  NativeZvPlayGameMessageEnd(text);
+  if (command == "googlelogin" || command == "onsetdata") {
+    ve::EngineThreadQueue::instance().post([screens, event] { screens->onEvent(event); });
+  }
+}
+
 // Writes the file readable by its owner only.
 void postEvent(const Json::Value& event) {
   const std::string text = writeCompact(event);
@@ -185,6 +208,10 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
   }
   reply["ret_code"] = "0";
   if (!desktopServiceConfig().address.empty()) {
+    // The service's screens follow the request (the game calls on the engine thread; a call
+    // from any other thread has its screen put up there).
+    ve::EngineThreadQueue::instance().post(
+        [screens = m_screens, command = request["command"].asString()] { screens->onRequest(command); });
     if (!connectService()) {
       const std::optional<Json::Value> failure = ServiceConnection::failureEvent(
           request["command"].asString(), "This device cannot keep its game service key in the data folder.");
@@ -302,7 +329,7 @@ bool DesktopHost::connectService() {
     connection.outboxPath = ve::FileUtils::getInstance().getWritablePath() + ServiceOutbox::kFileName;
   }
   m_service = std::make_unique<ServiceConnection>(
-      connection, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
+      connection, identity, [screens = m_screens](const std::string& text) { routeServiceEvent(screens, text); },
       [this](const std::string& command, const std::string& text) { showServiceList(command, text); });
   // The game takes one event every 0.02 s; a real match never leaves more than a few waiting.
   constexpr std::size_t kMostPendingEvents = 2000;
@@ -361,7 +388,9 @@ void DesktopHost::showServiceList(const std::string& command, const std::string&
     m_overlayText = text;
   }
   m_overlayShown.notify_all();
-  ve::EngineThreadQueue::instance().post([text] { showServiceOverlay(text); });
+  if (desktopHostConfig().verbose) std::printf("[host] %s\n", text.c_str());
+  ve::EngineThreadQueue::instance().post(
+      [screens = m_screens, command, listText] { screens->onList(command, listText); });
 }
 
 std::string DesktopHost::overlayText() const {

@@ -16,6 +16,7 @@
 
 #include "host/Host.h"
 #include "host/desktop/DesktopHostConfig.h"
+#include "host/desktop/DesktopServiceScreens.h"
 #include "host/desktop/ServiceConnection.h"
 
 struct HostCallRecord {
@@ -31,8 +32,6 @@ class DesktopHost : public Host {
   static constexpr int kToastZOrder = 0x7fffffff;
   static constexpr const char* kToastName = "desktop_host_toast";
   static constexpr const char* kServiceSecretFile = "service_secret";
-  static constexpr const char* kOverlayName = "desktop_host_overlay";
-  static constexpr float kOverlaySeconds = 5.0f;
 
   ~DesktopHost() override;
 
@@ -83,6 +82,8 @@ class DesktopHost : public Host {
   std::string m_deviceUuid;
   std::string m_overlayText;
   std::condition_variable m_overlayShown;
+  // Shared with the work posted to the engine thread, which may run after the host is gone.
+  std::shared_ptr<DesktopServiceScreens> m_screens = std::make_shared<DesktopServiceScreens>();
   // Last, so that its thread ends before the rest of the host goes.
   std::unique_ptr<ServiceConnection> m_service;
 };

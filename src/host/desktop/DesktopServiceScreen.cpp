@@ -48,6 +48,11 @@ ve::Node* buttonFace(const std::string& text, const ve::Color3B& colour) {
   node->setContentSize(ve::Size(kButtonWidth, kButtonHeight));
   node->setAnchorPoint(ve::Vec2(0.0f, 0.0f));
   if (face != nullptr) face->setColor(colour);
+  if (ve::LayerColor* fill = ve::LayerColor::create(ve::Color4B(colour.r, colour.g, colour.b, 255), kButtonWidth - 12.0f,
+                                                    kButtonHeight - 12.0f)) {
+    fill->setPosition(6.0f, 6.0f);
+    node->addChild(fill, 0);
+  }
   if (ve::Label* label = textLabel(text, kButtonTextSize, ve::Color4B(255, 255, 255, 255))) {
     play::setTextWithin(label, text, kButtonWidth - 16.0f);
     label->setPosition(kButtonWidth / 2.0f, kButtonHeight / 2.0f);
@@ -79,11 +84,9 @@ DesktopServiceScreen* DesktopServiceScreen::create(const std::string& title) {
 }
 
 bool DesktopServiceScreen::initWithTitle(const std::string& title) {
-  if (!ZvLayer::init()) return false;
+  if (!ZvLayer::init(ve::Color4B(0, 0, 0, kDimOpacity))) return false;
   setName(kName);
   setInputEnabled(true);
-  setColor(ve::Color3B::BLACK);
-  setOpacity(kDimOpacity);
   m_title = title;
   return true;
 }

@@ -75,7 +75,7 @@ std::vector<AchievementRow> achievementRows(const std::string& listText,
     row.key = key;
     row.name = lookup(key + "_name");
     row.description = lookup(key + "_desc");
-    if (row.name.empty()) row.name = key;
+    if (row.name.empty()) continue;  // never a raw key on screen
     row.unlocked = unlocked.count(key) != 0;
     rows.push_back(std::move(row));
   }

@@ -1,0 +1,166 @@
+// The desktop host's game-service screens: what each request and answer shows.
+#include "host/desktop/DesktopServiceScreens.h"
+
+#include "app/AppManager.h"
+#include "engine/files/JsonText.h"
+#include "host/HostCalls.h"
+#include "host/desktop/DesktopServiceScreen.h"
+#include "host/desktop/ServiceListRows.h"
+
+namespace {
+constexpr const char* kWaitedKey = "waited";
+
+std::string text(const std::string& key) {
+  AppManager* app = AppManager::sharedAppManager();
+  return app != nullptr ? app->getstringDataStr(key) : std::string();
+}
+
+// A text with one "%s" replaced by the value.
+std::string filled(const std::string& key, const std::string& value) {
+  std::string result = text(key);
+  const std::size_t mark = result.find("%s");
+  if (mark != std::string::npos) result.replace(mark, 2, value);
+  return result;
+}
+
+void request(const char* command) {
+  Json::Value message(Json::objectValue);
+  message["command"] = command;
+  zvPlayGameMessage(message);
+}
+
+DesktopServiceScreen* closeButtonScreen(DesktopServiceScreen* screen) {
+  if (screen != nullptr) screen->addButton(text("svc_close"), [screen] { screen->close(); });
+  return screen;
+}
+}  // namespace
+
+DesktopServiceScreens::Kind DesktopServiceScreens::shown() const {
+  return DesktopServiceScreen::current() != nullptr ? m_kind : Kind::kNone;
+}
+
+void DesktopServiceScreens::closeShown() {
+  if (DesktopServiceScreen* screen = DesktopServiceScreen::current()) screen->close();
+  m_kind = Kind::kNone;
+}
+
+void DesktopServiceScreens::onRequest(const std::string& command) {
+  if (command == "googlelogin") {
+    showSignIn();
+  } else if (command == "startmatch") {
+    showWaiting();
+  } else if (command == "leavematch" && shown() == Kind::kWaiting) {
+    // The game gave up its request (it went to the background, or left the title).
+    closeShown();
+  }
+}
+
+void DesktopServiceScreens::onEvent(const Json::Value& event) {
+  const std::string command = event["command"].isString() ? event["command"].asString() : std::string();
+  const Kind kind = shown();
+  if (command == "googlelogin" && (kind == Kind::kSignIn || kind == Kind::kSignInFailed)) {
+    if (event["ret_code"] == "0") {
+      closeShown();
+    } else {
+      showSignInFailed();
+    }
+    return;
+  }
+  if (command != "onsetdata" || kind != Kind::kWaiting || !event["ret_msg"].isString()) return;
+  Json::Value payload;
+  if (!ve::parseJsonObject(event["ret_msg"].asString(), payload) || !payload["setdatacom"].isString()) return;
+  const std::string what = payload["setdatacom"].asString();
+  if (what == "setopp") {
+    if (payload["practice"].isBool() && payload["practice"].asBool()) {
+      showPracticeArrival();
+    } else {
+      closeShown();
+    }
+  } else if (what == "disconroom" || what == "myoutend") {
+    closeShown();
+  }
+}
+
+bool DesktopServiceScreens::onError(const std::string&) {
+  const Kind kind = shown();
+  if (kind != Kind::kSignIn && kind != Kind::kWaiting && kind != Kind::kSignInFailed) return false;
+  showSignInFailed();
+  return true;
+}
+
+void DesktopServiceScreens::showSignIn() {
+  DesktopServiceScreen* screen = DesktopServiceScreen::create(text("appname"));
+  if (screen == nullptr) return;
+  screen->setName(DesktopServiceScreen::kName);
+  screen->setMessage(text("svc_signin"));
+  if (screen->show()) m_kind = Kind::kSignIn;
+}
+
+void DesktopServiceScreens::showSignInFailed() {
+  DesktopServiceScreen* screen = DesktopServiceScreen::create(text("appname"));
+  if (screen == nullptr) return;
+  screen->setMessage(text("svc_signinfail"));
+  screen->addButton(text("svc_retry"), [] { request("googlelogin"); });
+  closeButtonScreen(screen);
+  if (screen->show()) m_kind = Kind::kSignInFailed;
+}
+
+void DesktopServiceScreens::showWaiting() {
+  DesktopServiceScreen* screen = DesktopServiceScreen::create(text("svc_searching"));
+  if (screen == nullptr) return;
+  screen->setMessage(filled("svc_waited", "0"));
+  screen->addButton(text("svc_cancel"), [screen] {
+    request("leavematch");
+    screen->close();
+  });
+  if (!screen->show()) return;
+  m_kind = Kind::kWaiting;
+  // The seconds waited, counted by the screen itself so that they stop when it goes.
+  auto seconds = std::make_shared<int>(0);
+  screen->schedule(
+      [screen, seconds](float) {
+        ++*seconds;
+        screen->setMessage(filled("svc_waited", std::to_string(*seconds)));
+      },
+      1.0f, kWaitedKey);
+}
+
+void DesktopServiceScreens::showPracticeArrival() {
+  DesktopServiceScreen* screen = DesktopServiceScreen::current();
+  if (screen == nullptr) return;
+  screen->unschedule(kWaitedKey);
+  screen->setMessage(text("svc_practice"));
+  screen->scheduleOnce([screen](float) { screen->close(); }, kPracticeNoticeSeconds, "practice");
+}
+
+void DesktopServiceScreens::onList(const std::string& command, const std::string& listText) {
+  DesktopServiceScreen* screen = nullptr;
+  std::vector<DesktopServiceScreen::Row> rows;
+  if (command == "googleleaderboard") {
+    screen = DesktopServiceScreen::create(text("svc_leaderboard"));
+    for (const LeaderboardRow& entry : leaderboardRows(listText)) {
+      DesktopServiceScreen::Row row;
+      row.left = std::to_string(entry.rank);
+      row.middle = entry.name;
+      row.right = std::to_string(entry.score);
+      row.marked = entry.mine;
+      rows.push_back(std::move(row));
+    }
+    if (screen != nullptr && rows.empty()) screen->setMessage(text("svc_noscores"));
+  } else if (command == "googleachivement") {
+    screen = DesktopServiceScreen::create(text("svc_achievements"));
+    for (const AchievementRow& entry : achievementRows(listText, text)) {
+      DesktopServiceScreen::Row row;
+      row.left = entry.unlocked ? "\xe2\x98\x85" : "\xe2\x98\x86";  // a filled or an empty star
+      row.middle = entry.name;
+      row.below = entry.description;
+      row.marked = entry.unlocked;
+      row.dimmed = !entry.unlocked;
+      rows.push_back(std::move(row));
+    }
+  }
+  if (screen == nullptr) return;
+  screen->setRows(rows);
+  closeButtonScreen(screen);
+  if (screen->show()) m_kind = Kind::kList;
+}

@@ -1,0 +1,40 @@
+// DesktopServiceScreens: which game-service screen the desktop host shows, driven by what the
+// game asks of the service and what the service answers (all on the engine thread):
+// - "googlelogin": a progress screen until the answer; a failed sign-in says so plainly with
+//   Retry (asks again) and Close;
+// - "startmatch": the waiting room with the seconds waited and Cancel (the request
+//   "leavematch"), closed when an opponent is seated; a practice opponent is announced first;
+// - the leaderboard and achievement lists, each with Close.
+// A service error while sign-in or the waiting room shows is told on that screen instead of
+// reaching the game.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+class DesktopServiceScreens {
+ public:
+  static constexpr float kPracticeNoticeSeconds = 2.0f;
+
+  // The game sent this request to the service.
+  void onRequest(const std::string& command);
+  // The service sent this event to the game (which has it already).
+  void onEvent(const Json::Value& event);
+  // The service failed a request with this text; true when a screen told the player, so the
+  // game need not hear it.
+  bool onError(const std::string& text);
+  void onList(const std::string& command, const std::string& listText);
+
+ private:
+  enum class Kind { kNone, kSignIn, kSignInFailed, kWaiting, kList };
+  // The kind of the screen shown now, kNone when it is gone (closed or left with its scene).
+  Kind shown() const;
+  void showSignIn();
+  void showSignInFailed();
+  void showWaiting();
+  void showPracticeArrival();
+  void closeShown();
+
+  Kind m_kind = Kind::kNone;
+};
