@@ -43,6 +43,10 @@ class DesktopServiceScreen : public ZvLayer {
   void close();
   bool isClosed() const { return m_closed; }
 
+  const std::string& title() const { return m_title; }
+  const std::string& message() const { return m_message; }
+  const std::vector<Row>& rows() const { return m_rows; }
+
   // The service screen over the running scene, null when none is shown.
   static DesktopServiceScreen* current();
 

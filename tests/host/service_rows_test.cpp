@@ -1,0 +1,77 @@
+// The service's lists as the desktop host's screens read them: ranks shared by equal scores,
+// this player's row marked wherever it lies, achievements named from the string tables.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "host/desktop/ServiceListRows.h"
+
+namespace {
+
+std::vector<int64_t> ranks(const std::vector<LeaderboardRow>& rows) {
+  std::vector<int64_t> result;
+  for (const LeaderboardRow& row : rows) result.push_back(row.rank);
+  return result;
+}
+
+}  // namespace
+
+TEST(LeaderboardRows, EqualScoresShareTheRankOfTheFirst) {
+  const auto rows = leaderboardRows(
+      R"({"leaderboard":[{"name":"A","score":9},{"name":"B","score":7},{"name":"C","score":7},{"name":"D","score":2}]})");
+  EXPECT_EQ(ranks(rows), (std::vector<int64_t>{1, 2, 2, 4}));
+  EXPECT_EQ(rows[2].name, "C");
+  EXPECT_EQ(rows[2].score, 7);
+}
+
+TEST(LeaderboardRows, ThisPlayersRowIsMarkedInsideOrAddedFromOutsideTheFirstTen) {
+  const auto inside =
+      leaderboardRows(R"({"leaderboard":[{"name":"A","score":9},{"name":"Me","score":3,"me":true}],
+                          "mine":{"name":"Me","score":3,"rank":2}})");
+  ASSERT_EQ(inside.size(), 2u) << "not listed twice";
+  EXPECT_TRUE(inside[1].mine);
+  EXPECT_FALSE(inside[0].mine);
+
+  std::string list = R"({"leaderboard":[)";
+  for (int i = 0; i < 12; ++i) list += std::string(i ? "," : "") + R"({"name":"P","score":)" + std::to_string(50 - i) + "}";
+  list += R"(],"mine":{"name":"Me","score":1,"rank":31}})";
+  const auto outside = leaderboardRows(list);
+  ASSERT_EQ(outside.size(), 11u) << "the first ten, then this player";
+  EXPECT_EQ(outside.back().rank, 31);
+  EXPECT_TRUE(outside.back().mine);
+  EXPECT_EQ(outside.back().name, "Me");
+}
+
+TEST(LeaderboardRows, MalformedEntriesAreSkipped) {
+  struct Case {
+    const char* text;
+    std::size_t rows;
+  } cases[] = {
+      {"not json", 0},
+      {R"({"leaderboard":5})", 0},
+      {R"({"leaderboard":[5,{"name":7,"score":1},{"name":"A","score":"x"},{"name":"B","score":1.5e30},{"name":"C","score":4}]})", 1},
+      {R"({"leaderboard":[],"mine":{"name":"Me","score":1,"rank":0}})", 0},
+      {R"({"leaderboard":[],"mine":{"name":"Me","score":1}})", 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(leaderboardRows(c.text).size(), c.rows) << c.text;
+}
+
+TEST(AchievementRows, EveryKnownAchievementIsNamedAndMarkedByTheList) {
+  const std::map<std::string, std::string> table = {
+      {"achievement1st_multiplayer_win_name", "First win"}, {"achievement1st_multiplayer_win_desc", "Win a match."},
+      {"achievement3st_multiplayer_win_name", "Three wins"}, {"achievement3st_multiplayer_win_desc", "Win 3."},
+  };
+  auto lookup = [&](const std::string& key) {
+    const auto it = table.find(key);
+    return it == table.end() ? std::string() : it->second;
+  };
+  const auto rows = achievementRows(
+      R"({"achievements":[{"key":"achievement3st_multiplayer_win","value":3},{"key":"unknown"},{"key":4}]})", lookup);
+  ASSERT_EQ(rows.size(), 2u) << "an achievement the tables cannot name is not shown as its key";
+  EXPECT_EQ(rows[0].name, "First win");
+  EXPECT_EQ(rows[0].description, "Win a match.");
+  EXPECT_FALSE(rows[0].unlocked);
+  EXPECT_EQ(rows[1].name, "Three wins");
+  EXPECT_TRUE(rows[1].unlocked);
+  for (const AchievementRow& row : achievementRows("not json", lookup)) EXPECT_FALSE(row.unlocked);
+}
