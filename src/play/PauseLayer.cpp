@@ -21,7 +21,11 @@ PauseLayer* PauseLayer::create()
     return layer;
 }
 
-PauseLayer::~PauseLayer() { unschedule(&PauseLayer::pauseCheckTimer); }
+PauseLayer::~PauseLayer()
+{
+    unschedule(&PauseLayer::pauseCheckTimer);
+    unschedule(&PauseLayer::matchLimitTimer);
+}
 
 bool PauseLayer::init()
 {
@@ -43,7 +47,40 @@ bool PauseLayer::init()
     m_stageSelectBtn = button("game/stageselect.png", clickHandler(&PauseLayer::OnClick_Menu), 170.0f, "stageSelect");
     m_continueBtn = button("game/continue.png", clickHandler(&PauseLayer::OnClick_Continue), 80.0f, "continue");
     refreshSoundButtons();
+    // Above the panel: in a match, how long the pause may last.
+    m_matchLimitLabel = makeHeadingLabel("", 24.0f, ve::Color4B(255, 255, 255, 255), ve::Color4B(120, 30, 30, 255));
+    if (m_matchLimitLabel != nullptr) {
+        m_matchLimitLabel->setPosition(240.0f, 380.0f);
+        m_matchLimitLabel->setName("pauseLimit");
+        m_matchLimitLabel->setVisible(false);
+        addChild(m_matchLimitLabel, 1);
+    }
     return true;
+}
+
+void PauseLayer::startMatchLimit()
+{
+    unschedule(&PauseLayer::matchLimitTimer);
+    scheduleOnce(&PauseLayer::pauseCheckTimer, kPauseCheckDelay);
+    m_matchSecondsLeft = static_cast<int>(kPauseCheckDelay);
+    matchLimitTimer(0.0f);
+    schedule(&PauseLayer::matchLimitTimer, 1.0f);
+}
+
+void PauseLayer::matchLimitTimer(float dt)
+{
+    if (dt > 0.0f && m_matchSecondsLeft > 0) --m_matchSecondsLeft;
+    if (m_matchLimitLabel == nullptr) return;
+    AppManager* app = playApp();
+    std::string text = app != nullptr ? app->getstringDataStr("pauseleft") : std::string();
+    const size_t mark = text.find("%s");
+    if (mark != std::string::npos) text.replace(mark, 2, std::to_string(m_matchSecondsLeft));
+    setTextWithin(m_matchLimitLabel, text, 440.0f);
+    // The outline copies of a heading follow its text.
+    for (ve::Node* child : m_matchLimitLabel->getChildren()) {
+        if (auto* edge = dynamic_cast<ve::Label*>(child)) edge->setString(text);
+    }
+    m_matchLimitLabel->setVisible(true);
 }
 
 void PauseLayer::refreshSoundButtons()
@@ -118,6 +155,7 @@ bool PauseLayer::OnClick_Continue(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event,
 void PauseLayer::OnClick_Hide_End()
 {
     if (PlayScene::m_gamemode != 0) unschedule(&PauseLayer::pauseCheckTimer);
+    unschedule(&PauseLayer::matchLimitTimer);
     if (m_playScene == nullptr) return;
     m_playScene->endPause();
     // The play scene keeps this layer retained, so the removal cannot free it under us.
@@ -129,6 +167,7 @@ void PauseLayer::popCancel() {}
 void PauseLayer::pauseCheckTimer(float)
 {
     unschedule(&PauseLayer::pauseCheckTimer);
+    unschedule(&PauseLayer::matchLimitTimer);
     AppManager* app = playApp();
     toast(app != nullptr ? app->getstringDataStr("pausegametimeerror") : std::string());
     PlayScene::sendLeaveMatch();

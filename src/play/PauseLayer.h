@@ -3,6 +3,7 @@
 // created per play scene and reused for every pause.
 #pragma once
 
+#include "engine/scene/Label.h"
 #include "ui/TouchSprite.h"
 #include "ui/ZvLayer.h"
 
@@ -26,6 +27,10 @@ public:
     void popCancel();
     // Match only: a pause that lasts too long gives the match up.
     void pauseCheckTimer(float dt);
+    // Match only: starts the pause's limit and shows the seconds left before it gives up.
+    void startMatchLimit();
+    void matchLimitTimer(float dt);
+    ve::Label* matchLimitLabel() const { return m_matchLimitLabel; }
 
     // The owning play scene (not retained); cleared when the scene goes.
     void setPlayScene(PlayScene* scene) { m_playScene = scene; }
@@ -47,4 +52,6 @@ private:
     TouchSprite* m_stageSelectBtn = nullptr;
     TouchSprite* m_continueBtn = nullptr;
     PlayScene* m_playScene = nullptr;
+    ve::Label* m_matchLimitLabel = nullptr;
+    int m_matchSecondsLeft = 0;
 };

@@ -136,8 +136,11 @@ bool PlayScene::init()
         buildMatchHeader();
         buildOppPanel();
     }
+    // In a match the button sits small at the right of the opponent's board, clear of it.
     m_pauseBtn = makeButton("game/pause.png", nullptr, clickHandler(&PlayScene::OnClick_Pause),
-                            {440.0f, 685.0f}, m_controlLayer, "pause");
+                            m_gamemode == 1 ? ve::Vec2(461.0f, 683.0f) : ve::Vec2(440.0f, 685.0f), m_controlLayer,
+                            "pause");
+    if (m_gamemode == 1 && m_pauseBtn != nullptr) m_pauseBtn->setScale(0.5f);
     buildEffectLayers();
     buildResultLayer();
     if (m_gamemode == 1) buildMatchResultLayer();

@@ -155,6 +155,10 @@ public:
     bool OnClick_multiresult_menu(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
     bool OnClick_multiresult_retry(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
     void sendRetry();
+    // Tells the other player that this side paused (true) or goes on (false).
+    void sendPauseNotice(bool paused);
+    // Shows or hides the notice over the opponent's board that the other side is paused.
+    void showOppPaused(bool paused);
     void setOppRetry(bool flag);
     void setOppRetryCheckTimer(float dt);
     void sendMultiAchievement();
@@ -308,6 +312,7 @@ private:
     // Match: opponent board and stage panel.
     ve::Sprite* m_oppBoard = nullptr;
     ve::Node* m_oppClearFrame = nullptr;
+    ve::Node* m_oppPausedBanner = nullptr;
     ve::Sprite* m_stageInfo = nullptr;
     ve::Sprite* m_miniBoards[3] = {};
     ve::Sprite* m_myMarker = nullptr;

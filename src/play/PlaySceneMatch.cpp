@@ -75,11 +75,22 @@ void PlayScene::buildMatchHeader()
                                      "game/ping4.png", nullptr);
     if (m_pingIcon != nullptr) {
         m_pingIcon->setAnchorPoint({0.5f, 0.5f});
-        m_pingIcon->setPosition(240.0f, 788.0f);
+        // Fully on screen: its top a little below the top edge of the design area.
+        m_pingIcon->setPosition(240.0f, 796.0f - m_pingIcon->getContentSize().height / 2.0f);
         m_pingIcon->setName("pingIcon");
         m_pingIcon->setTileIndex(m_pingLevel);
         m_boardLayer->addChild(m_pingIcon);
     }
+}
+
+void PlayScene::sendPauseNotice(bool paused)
+{
+    sendToOpponent(match::commandMessage(paused ? MatchCommand::Pause : MatchCommand::Resume));
+}
+
+void PlayScene::showOppPaused(bool paused)
+{
+    if (m_oppPausedBanner != nullptr) m_oppPausedBanner->setVisible(paused);
 }
 
 void PlayScene::checkTimer()
@@ -108,6 +119,8 @@ void PlayScene::checkTimer()
         return;
     }
     if (m_warningFrame) m_warningFrame->setVisible(false);
+    // A match that is over has no pause to tell of.
+    showOppPaused(false);
     stopTimeWarning();
 }
 
@@ -386,13 +399,13 @@ void PlayScene::onMessage(const std::string& message)
         endMatchByRule();
         break;
     case MatchCommand::Pause:
-        if (data.state == GAME_ST_PAUSED || data.state == GAME_ST_STAGE_CLEAR || isFinalState(data.state)) return;
-        setPaues(true);
+        // The other side's pause is shown, not copied: this player's own clock and board go on,
+        // and a pause here would start this side's own limit on a pause it never asked for.
+        if (isFinalState(data.state)) return;
+        showOppPaused(true);
         break;
     case MatchCommand::Resume:
-        if (data.state != GAME_ST_PAUSED) return;
-        if (m_pauseLayer) m_pauseLayer->unschedule(&PauseLayer::pauseCheckTimer);
-        endPause();
+        showOppPaused(false);
         break;
     case MatchCommand::GiveUp:
         setGiveup(true);

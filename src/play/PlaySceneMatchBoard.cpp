@@ -9,6 +9,7 @@
 #include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
 #include "engine/files/FileUtils.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "multiplayer/MatchMessages.h"
 #include "play/MatchFlag.h"
@@ -21,7 +22,9 @@ using namespace play;
 
 namespace {
 
-constexpr float kOppBoardScale = 0.45f;
+// The opponent's board: small enough to leave room for the pause button at its right.
+constexpr float kOppBoardScale = 0.42f;
+const ve::Vec2 kOppBoardCentre(338.0f, 683.0f);
 constexpr float kMarkerHeights[3] = {130.0f, 80.0f, 30.0f};
 
 struct CellGeometry {
@@ -91,7 +94,7 @@ ve::Sprite* makeFlagSprite(const std::string& country)
 
 void PlayScene::buildOppPanel()
 {
-    m_oppBoard = makeSprite("game/movezone.png", {0.5f, 0.5f}, {355.0f, 683.0f});
+    m_oppBoard = makeSprite("game/movezone.png", {0.5f, 0.5f}, kOppBoardCentre);
     m_oppBoard->setScale(kOppBoardScale);
     m_oppBoard->setName("oppBoard");
     m_boardLayer->addChild(m_oppBoard);
@@ -100,22 +103,47 @@ void PlayScene::buildOppPanel()
     m_oppBoard->addChild(light);
     light->runAction(ve::RepeatForever::create(
         ve::Sequence::create(ve::FadeTo::create(1.0f, 255), ve::FadeTo::create(1.0f, 128))));
-    ve::Label* oppName = ve::Label::createWithSystemFont(m_gameData->m_opp->m_name, "", 48.0f);
-    oppName->setAnchorPoint({0.5f, 0.0f});
-    oppName->setPosition(m_oppBoard->getContentSize().width / 2.0f, 10.0f);
-    oppName->setOpacity(128);
-    oppName->setName("oppBoardName");
-    m_oppBoard->addChild(oppName, 1000);
+    // White letters in a dark outline: readable over the board and over a block of any colour.
+    ve::Label* oppName = makeHeadingLabel(m_gameData->m_opp->m_name, 44.0f, ve::Color4B(255, 255, 255, 255),
+                                          ve::Color4B(30, 34, 48, 255));
+    if (oppName != nullptr) {
+        const float width = m_oppBoard->getContentSize().width;
+        setTextWithin(oppName, m_gameData->m_opp->m_name, width - 40.0f);
+        oppName->setAnchorPoint({0.5f, 0.0f});
+        oppName->setPosition(width / 2.0f, 14.0f);
+        oppName->setName("oppBoardName");
+        m_oppBoard->addChild(oppName, 1000);
+    }
 
     ve::Scale9Sprite* clear = ve::Scale9Sprite::create("multi/warning.png", ve::Rect(60.0f, 60.0f, 30.0f, 30.0f));
     if (clear != nullptr) {
-        clear->setPreferredSize({216.0f, 213.3f});
+        const ve::Size board = m_oppBoard->getContentSize();
+        clear->setPreferredSize({board.width * kOppBoardScale, board.height * kOppBoardScale});
         clear->setColor(ve::Color3B(0, 128, 0));
-        clear->setPosition(355.0f, 683.0f);
+        clear->setPosition(kOppBoardCentre);
         clear->setVisible(false);
         clear->setName("oppClearFrame");
         m_boardLayer->addChild(clear);
         m_oppClearFrame = clear;
+    }
+
+    // The other side's pause, told over its board.
+    const ve::Size shown(m_oppBoard->getContentSize().width * kOppBoardScale,
+                         m_oppBoard->getContentSize().height * kOppBoardScale);
+    if (ve::LayerColor* banner = ve::LayerColor::create(ve::Color4B(20, 24, 36, 200), shown.width, 64.0f)) {
+        banner->setPosition(kOppBoardCentre.x - shown.width / 2.0f, kOppBoardCentre.y - 32.0f);
+        banner->setName("oppPaused");
+        banner->setVisible(false);
+        AppManager* texts = playApp();
+        const std::string text = texts != nullptr ? texts->getstringDataStr("opppaused") : std::string();
+        ve::Label* label = ve::Label::createWithSystemFont(text, "", 17.0f, ve::Size(shown.width - 12.0f, 0.0f),
+                                                           ve::TextHAlignment::Center, ve::TextVAlignment::Center);
+        if (label != nullptr) {
+            label->setPosition(shown.width / 2.0f, 32.0f);
+            banner->addChild(label);
+        }
+        m_boardLayer->addChild(banner, 10);
+        m_oppPausedBanner = banner;
     }
 
     m_stageInfo = makeSprite("multi/stage_info.png", {0.5f, 0.5f}, {122.0f, 683.0f});

@@ -39,8 +39,10 @@ void PlayScene::setPaues(bool pause)
             addLayer(m_pauseLayer.get(), true, 0);
         }
         getKeyListener()->setEnabled(true);
-        if (m_gamemode != 0 && m_pauseLayer) {
-            m_pauseLayer->scheduleOnce(&PauseLayer::pauseCheckTimer, PauseLayer::kPauseCheckDelay);
+        if (m_gamemode != 0) {
+            if (m_pauseLayer) m_pauseLayer->startMatchLimit();
+            // The other player is told, so that a clock standing still here is explained there.
+            sendPauseNotice(true);
         }
     } else if (!pause && data.state == GAME_ST_PAUSED) {
         endPause();
@@ -51,7 +53,11 @@ void PlayScene::endPause()
 {
     GameData& data = *m_gameData;
     if (data.state != GAME_ST_PAUSED) return;
-    if (m_pauseLayer) removeLayer(m_pauseLayer.get());
+    if (m_pauseLayer) {
+        m_pauseLayer->unschedule(&PauseLayer::matchLimitTimer);
+        removeLayer(m_pauseLayer.get());
+    }
+    if (m_gamemode != 0) sendPauseNotice(false);
     childAllResumeActionScheduler(this);
     scheduler()->resumeTarget(this);
     data.state = data.savedState;

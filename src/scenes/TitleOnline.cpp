@@ -154,9 +154,12 @@ void TitleScene::onLogoutFail() { checkGoogleLogin(); }
 
 void TitleScene::onInvited() { checkGoogleInvite(); }
 
-void TitleScene::onError(const std::string& message) {
+void TitleScene::onError(const std::string&) {
   m_touchListener->setEnabled(true);
-  showOnlineWarning("|[" + message + "]");
+  // The service's own text is for its log (it may name addresses and is not translated); the
+  // player reads the game's message in their language.
+  AppManager* app = manager();
+  showOnlineWarning(app != nullptr ? app->getstringDataStr("playgameerror") : std::string());
 }
 
 void TitleScene::onMessage(const std::string& message) {

@@ -231,10 +231,10 @@ TEST_F(MatchConnection, BackKeyLeavesOnlyOnceTheMatchIsDecided)
     EXPECT_TRUE(play->isLeaving());
 }
 
-TEST_F(MatchConnection, TheOpponentsResumePassesTheHoldOfItsPause)
+TEST_F(MatchConnection, TheOpponentsPauseIsShownWhileThisSidePlaysOn)
 {
     PlayScene* play = startAsGuest();
-    // Through the host's queue, as the bridge takes them: a pause, a move held by it, a resume.
+    // Through the host's queue, as the bridge takes them: a pause, a move, a resume.
     const auto post = [](const Json::Value& payload) {
         Json::Value event(Json::objectValue);
         event["command"] = "onmessage";
@@ -242,21 +242,41 @@ TEST_F(MatchConnection, TheOpponentsResumePassesTheHoldOfItsPause)
         event["ret_msg"] = match::styledText(payload);
         AppManager::setGameMessage(match::styledText(event));
     };
+    ve::Node* notice = kit().findByName("oppPaused");
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
     post(match::commandMessage(MatchCommand::Pause));
     kit().stepFrames(3);
-    ASSERT_EQ(play->gameData().state, GAME_ST_PAUSED);
+    EXPECT_TRUE(notice->isVisible()) << "the other side is paused";
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING) << "this side plays on";
     post(match::turnEndMessage(0, 0, 1, 4, 6, 0, 1, ""));
+    kit().stepFrames(3);
+    EXPECT_EQ(play->gameData().oppMoves[0], 1) << "nothing is held";
     Json::Value resume(Json::objectValue);
     resume["command"] = "MSG_MAIN_RESUME";
     post(resume);
     kit().stepFrames(3);
-    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING) << "the resume ends the pause";
-    kit().stepFrames(3);
-    EXPECT_EQ(play->gameData().oppMoves[0], 1) << "then the held move arrives";
-    EXPECT_TRUE(AppManager::pendingGameMessages().empty());
+    EXPECT_FALSE(notice->isVisible());
     stepAnswering(21.0f);
-    EXPECT_FALSE(play->isLeaving()) << "no pause limit once resumed";
+    EXPECT_FALSE(play->isLeaving()) << "no pause limit on this side";
     EXPECT_TRUE(matchHost().requestsOf("leavematch").empty());
+}
+
+TEST_F(MatchConnection, PausingTellsTheOpponentAndCountsTheSecondsLeft)
+{
+    PlayScene* play = startAsGuest();
+    ASSERT_TRUE(tapNamed("pause"));
+    ASSERT_EQ(play->gameData().state, GAME_ST_PAUSED);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Pause).size(), 1u);
+    auto* limit = dynamic_cast<ve::Label*>(kit().findByName("pauseLimit"));
+    ASSERT_NE(limit, nullptr);
+    EXPECT_TRUE(limit->isVisible());
+    EXPECT_EQ(limit->getString(), "The match is given up in 20 s.");
+    kit().stepSeconds(5.05f);
+    EXPECT_EQ(limit->getString(), "The match is given up in 15 s.");
+    ASSERT_TRUE(tapNamed("continue"));
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Resume).size(), 1u);
 }
 
 TEST_F(MatchConnection, AnAnsweredPingStartsTheCountOfMissedOnesAgain)

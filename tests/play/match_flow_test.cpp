@@ -32,7 +32,7 @@ TEST_F(MatchFlow, GuestLoadsTheHostsMapsAnswersAndStartsPlaying)
     ASSERT_EQ(play->oppBlockSprites().size(), 2u);
     EXPECT_FLOAT_EQ(play->oppBlockSprites()[0]->getPositionX(), 201.5f);
     EXPECT_FLOAT_EQ(play->oppBlockSprites()[0]->getPositionY(), 277.5f);
-    EXPECT_FLOAT_EQ(play->oppBoard()->getScale(), 0.45f);
+    EXPECT_FLOAT_EQ(play->oppBoard()->getScale(), 0.42f) << "small enough to leave the pause button room";
     for (int m = 0; m < 3; ++m) EXPECT_EQ(play->miniBoard(m)->getChildrenCount(), 3u) << "miniature " << m;
 
     kit().stepSeconds(1.0f);

@@ -230,7 +230,7 @@ TEST_F(TitleOnlineTest, ErrorAndRoomEventsShowAWarningThatOkCloses) {
   game.tapNamed("title_multi");
   ASSERT_FALSE(title->isTouchInputEnabled());
   event("onerror", "1", "no room|try later");
-  EXPECT_EQ(dialogText(), "\n[no room\ntry later]");
+  EXPECT_EQ(dialogText(), text("playgameerror")) << "the game's own words, not the service's";
   game.kit().stepSeconds(TitleScene::kTouchLockSeconds + 0.1f);
   EXPECT_FALSE(title->isTouchInputEnabled()) << "the lock's end does not unlock the menu under the dialog";
   closeDialogWithOk();
