@@ -150,6 +150,8 @@ public:
     void moveOppBoard(int index, int row, int col);
     void initOppMiniBoard();
     void showMultiStageClrEffect(int who);
+    // The match's opening over the board: what the race is, then 3, 2, 1, GO within the opening.
+    void showMatchCountdown();
 
     // --- match: result and rematch -----------------------------------------------------------
     bool OnClick_multiresult_menu(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
@@ -313,6 +315,8 @@ private:
     ve::Sprite* m_oppBoard = nullptr;
     ve::Node* m_oppClearFrame = nullptr;
     ve::Node* m_oppPausedBanner = nullptr;
+    ve::Node* m_myClearFrame = nullptr;
+    ve::Label* m_resultDeparture = nullptr;
     ve::Sprite* m_stageInfo = nullptr;
     ve::Sprite* m_miniBoards[3] = {};
     ve::Sprite* m_myMarker = nullptr;

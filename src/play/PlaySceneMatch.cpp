@@ -3,7 +3,9 @@
 // that run only while playing, the result rule, and what the other device's messages do.
 #include "app/AppManager.h"
 #include "engine/actions/CompositeActions.h"
+#include "engine/actions/InstantActions.h"
 #include "engine/actions/IntervalActions.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
@@ -75,12 +77,55 @@ void PlayScene::buildMatchHeader()
                                      "game/ping4.png", nullptr);
     if (m_pingIcon != nullptr) {
         m_pingIcon->setAnchorPoint({0.5f, 0.5f});
-        // Fully on screen: its top a little below the top edge of the design area.
-        m_pingIcon->setPosition(240.0f, 796.0f - m_pingIcon->getContentSize().height / 2.0f);
+        // Fully on screen in the margin right of the opponent's board, above the pause button.
+        constexpr float kPingScale = 0.8f;
+        m_pingIcon->setScale(kPingScale);
+        m_pingIcon->setPosition(461.0f, 796.0f - kPingScale * m_pingIcon->getContentSize().height / 2.0f);
         m_pingIcon->setName("pingIcon");
         m_pingIcon->setTileIndex(m_pingLevel);
-        m_boardLayer->addChild(m_pingIcon);
+        m_boardLayer->addChild(m_pingIcon, 20);
     }
+}
+
+void PlayScene::showMatchCountdown()
+{
+    if (ve::Node* old = getChildByName("matchIntro")) old->removeFromParent();
+    AppManager* app = playApp();
+    auto text = [app](const char* key) { return app != nullptr ? app->getstringDataStr(key) : std::string(); };
+    ve::LayerColor* intro = ve::LayerColor::create(ve::Color4B(20, 24, 36, 210), 480.0f, 190.0f);
+    if (intro == nullptr) return;
+    intro->setPosition(0.0f, 235.0f);
+    intro->setName("matchIntro");
+    addChild(intro, 50);
+    ve::Label* rule = ve::Label::createWithSystemFont(text("matchintro"), "", 20.0f, ve::Size(440.0f, 0.0f),
+                                                      ve::TextHAlignment::Center, ve::TextVAlignment::Top);
+    if (rule != nullptr) {
+        rule->setAnchorPoint({0.5f, 1.0f});
+        rule->setPosition(240.0f, 178.0f);
+        intro->addChild(rule);
+    }
+    // Four steps in the opening's time: 3, 2, 1, GO, then the board is the player's.
+    const std::vector<std::string> steps = {"3", "2", "1", text("matchgo")};
+    ve::Label* count = makeHeadingLabel(steps[0], 60.0f, ve::Color4B(255, 220, 90, 255), ve::Color4B(90, 40, 10, 255));
+    if (count == nullptr) return;
+    count->setPosition(240.0f, 52.0f);
+    count->setName("matchCountdown");
+    intro->addChild(count);
+    const float step = kMatchOpeningDelay / static_cast<float>(steps.size());
+    std::vector<ve::FiniteTimeAction*> actions;
+    for (const std::string& shown : steps) {
+        actions.push_back(ve::CallFunc::create([count, shown] {
+            count->setString(shown);
+            for (ve::Node* child : count->getChildren()) {
+                if (auto* edge = dynamic_cast<ve::Label*>(child)) edge->setString(shown);
+            }
+            count->setScale(1.3f);
+        }));
+        actions.push_back(ve::ScaleTo::create(step * 0.6f, 1.0f));
+        actions.push_back(ve::DelayTime::create(step * 0.4f));
+    }
+    actions.push_back(ve::RemoveSelf::create());
+    intro->runAction(ve::Sequence::create(actions));
 }
 
 void PlayScene::sendPauseNotice(bool paused)

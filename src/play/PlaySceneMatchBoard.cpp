@@ -127,6 +127,17 @@ void PlayScene::buildOppPanel()
         m_oppClearFrame = clear;
     }
 
+    ve::Scale9Sprite* mine = ve::Scale9Sprite::create("multi/warning.png", ve::Rect(60.0f, 60.0f, 30.0f, 30.0f));
+    if (mine != nullptr) {
+        mine->setPreferredSize({480.0f, 478.0f});
+        mine->setColor(ve::Color3B(0, 170, 40));
+        mine->setPosition(240.0f, 329.0f);
+        mine->setVisible(false);
+        mine->setName("myClearFrame");
+        m_boardLayer->addChild(mine, 5);
+        m_myClearFrame = mine;
+    }
+
     // The other side's pause, told over its board.
     const ve::Size shown(m_oppBoard->getContentSize().width * kOppBoardScale,
                          m_oppBoard->getContentSize().height * kOppBoardScale);
@@ -266,7 +277,24 @@ void PlayScene::showMultiStageClrEffect(int who)
             m_oppClearFrame->stopAllActions();
             m_oppClearFrame->runAction(ve::Sequence::create(ve::Blink::create(2.0f, 6), ve::Hide::create()));
         }
+        // A chime of its own, so that the opponent's progress is heard as well as seen.
+        playSound("HINT_GET");
         return;
+    }
+    // This player's board: a green frame pulses round it and the maps solved rise over it.
+    if (m_myClearFrame) {
+        m_myClearFrame->setVisible(true);
+        m_myClearFrame->stopAllActions();
+        m_myClearFrame->runAction(ve::Sequence::create(ve::Blink::create(1.0f, 3), ve::Hide::create()));
+    }
+    const std::string solved = std::to_string(m_gameData->myMapIdx) + " / 3";
+    if (ve::Label* count = makeHeadingLabel(solved, 64.0f, ve::Color4B(255, 255, 255, 255), ve::Color4B(30, 120, 40, 255))) {
+        count->setPosition(240.0f, 329.0f);
+        count->setName("myClearCount");
+        count->setScale(0.6f);
+        m_controlLayer->addChild(count, 20);
+        count->runAction(ve::Sequence::create(ve::ScaleTo::create(0.2f, 1.1f), ve::DelayTime::create(0.5f),
+                                              ve::FadeOut::create(0.3f), ve::RemoveSelf::create()));
     }
     if (m_myMarker) {
         m_myMarker->stopAllActions();

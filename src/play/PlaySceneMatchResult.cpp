@@ -62,6 +62,16 @@ void PlayScene::buildMatchResultLayer()
         m_matchTitle->setName("matchVerdict");
         board->addChild(m_matchTitle);
     }
+    // Said under the title when the match was won because the opponent left.
+    ve::Label* departure = ve::Label::createWithSystemFont("", "", 17.0f);
+    if (departure != nullptr) {
+        departure->setTextColor(ve::Color4B(120, 60, 20, 255));
+        departure->setPosition(198.0f, 243.0f);
+        departure->setName("resultDeparture");
+        departure->setVisible(false);
+        board->addChild(departure);
+        m_resultDeparture = departure;
+    }
     m_rewardBadge = makeSprite("multi/reward.png", {0.5f, 0.5f}, {240.0f, 160.0f});
     m_rewardBadge->setName("rewardBadge");
     m_matchResultLayer->addChild(m_rewardBadge);
@@ -104,7 +114,7 @@ void PlayScene::buildMatchResultLayer()
     makeButton("game/menu.png", nullptr, clickHandler(&PlayScene::OnClick_multiresult_menu), {50.0f, 45.0f},
                m_matchResultLayer, "matchMenu");
     m_matchRetryBtn = makeButton("multi/retry.png", nullptr, clickHandler(&PlayScene::OnClick_multiresult_retry),
-                                 {430.0f, 45.0f}, m_matchResultLayer, "matchRetry");
+                                 {420.0f, 125.0f}, m_matchResultLayer, "matchRetry");
 }
 
 void PlayScene::showMatchResultLayer(int verdict)
@@ -146,6 +156,24 @@ void PlayScene::showMatchResultLayer(int verdict)
             m_movesVerdicts[side]->setVisible(movesCount);
             m_movesVerdicts[side]->setTileIndex(verdictFrame(side == 0 ? moves : mirrored(moves)));
         }
+    }
+    // A win because the opponent left was not played out: no count decided it, so no count is
+    // judged; the board says why the match was won instead.
+    const bool byDeparture = verdict == 0 && (m_oppOut || data.oppGaveUp);
+    if (byDeparture) {
+        for (int side = 0; side < 2; ++side) {
+            if (m_mapsVerdicts[side]) m_mapsVerdicts[side]->setVisible(false);
+            if (m_movesVerdicts[side]) m_movesVerdicts[side]->setVisible(false);
+        }
+    } else {
+        for (int side = 0; side < 2; ++side) {
+            if (m_mapsVerdicts[side]) m_mapsVerdicts[side]->setVisible(true);
+        }
+    }
+    if (m_resultDeparture) {
+        m_resultDeparture->setString(byDeparture && app != nullptr ? app->getstringDataStr("oppleftwin") : std::string());
+        setTextWithin(m_resultDeparture, m_resultDeparture->getString(), 360.0f);
+        m_resultDeparture->setVisible(byDeparture);
     }
     if (m_matchRetryBtn) m_matchRetryBtn->setVisible(!matchRoomGone());
     closePingErrorDialog();

@@ -49,7 +49,10 @@ void PlayScene::checkGameSt()
         data.state = GAME_ST_STARTING;
         showEffectLayer(0, 0);
         scheduleOnce(&PlayScene::changeGameSt, m_gamemode == 0 ? kOpeningDelay : kMatchOpeningDelay);
-        if (m_gamemode != 0) playSound("NETJOIN");
+        if (m_gamemode != 0) {
+            playSound("NETJOIN");
+            showMatchCountdown();
+        }
         break;
     case GAME_ST_STAGE_CLEAR:
     case GAME_ST_NEXT_MAP: {

@@ -103,6 +103,16 @@ TEST_F(MatchConnection, OpponentGoneMidMatchWinsOnceAndTheClockChangesNothing)
     EXPECT_TRUE(play->matchResultLayer()->isVisible());
     EXPECT_FALSE(kit().findByName("matchRetry")->isVisible()) << "no rematch with a departed opponent";
     EXPECT_EQ(save().getWin(), 1);
+    // The board says why the match was won and judges no count: 0 maps each is no draw.
+    auto* why = dynamic_cast<ve::Label*>(kit().findByName("resultDeparture"));
+    ASSERT_NE(why, nullptr);
+    EXPECT_TRUE(why->isVisible());
+    EXPECT_EQ(why->getString(), "Your opponent left. You win!");
+    for (const char* badge : {"mapsVerdictMe", "mapsVerdictOpp", "movesVerdictMe", "movesVerdictOpp"}) {
+        ve::Node* node = kit().findByName(badge);
+        ASSERT_NE(node, nullptr) << badge;
+        EXPECT_FALSE(node->isVisible()) << badge;
+    }
     stepAnswering(85.0f);
     deliverJson(match::endMessage(3));
     EXPECT_EQ(save().getWin(), 1);

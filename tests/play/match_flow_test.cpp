@@ -298,3 +298,47 @@ TEST_F(MatchFlow, TheWarningSoundStopsWheneverTheWarningDoes)
         kit().stepFrames(2);
     }
 }
+
+TEST_F(MatchFlow, TheOpeningTellsTheRaceAndCountsInWithinItsTime)
+{
+    PlayScene* play = enter(false);
+    const int32_t maps[3] = {1, 2, 3};
+    deliverJson(match::initMessage(false, maps, oppMapData()));
+    ASSERT_TRUE(kit().stepUntil([&] { return play->gameData().state == GAME_ST_STARTING; }));
+    auto* count = dynamic_cast<ve::Label*>(kit().findByName("matchCountdown"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_NE(kit().findByName("matchIntro"), nullptr);
+    std::vector<std::string> shown = {count->getString()};
+    while (play->gameData().state != GAME_ST_PLAYING && kit().findByName("matchCountdown") != nullptr) {
+        kit().stepFrames(1);
+        if (kit().findByName("matchCountdown") != nullptr && count->getString() != shown.back()) {
+            shown.push_back(count->getString());
+        }
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "GO"}));
+    kit().stepSeconds(0.1f);
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
+    EXPECT_EQ(kit().findByName("matchIntro"), nullptr) << "gone when the board takes moves";
+}
+
+TEST_F(MatchFlow, ASolvedMapIsMarkedOnTheBoardThatSolvedIt)
+{
+    PlayScene* play = startAsGuest();
+    ve::Node* mine = kit().findByName("myClearFrame");
+    ve::Node* theirs = kit().findByName("oppClearFrame");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    solveBoard();
+    ASSERT_EQ(play->gameData().state, GAME_ST_NEXT_MAP);
+    auto* count = dynamic_cast<ve::Label*>(kit().findByName("myClearCount"));
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getString(), "1 / 3");
+    kit().stepSeconds(1.2f);
+    EXPECT_FALSE(mine->isVisible()) << "a short effect";
+    EXPECT_EQ(kit().findByName("myClearCount"), nullptr);
+
+    deliverJson(match::turnEndMessage(0, 0, 1, 4, 6, 1, 1, ""));
+    kit().stepFrames(2);
+    EXPECT_EQ(play->gameData().oppMapIdx, 1);
+    EXPECT_NE(theirs->getNumberOfRunningActions(), 0u) << "the opponent's board blinks";
+}
