@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "ServiceConfig.h"
+#include "host/desktop/ServiceAddress.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ bool isCode(const std::string& value)
 // 1..65535.
 bool isServiceAddress(const std::string& value)
 {
-    std::string address;
-    unsigned short port = 0;
-    return vs::splitListenAddress(value, address, port) && port != 0;
+    ServiceAddress address;
+    return parseServiceAddress(value, address) && address.port != 0;
 }
 
 bool parseFrameCount(const std::string& value, long& frames)
@@ -122,7 +122,7 @@ const OptionRule kOptions[] = {
     {"--service", true,
      [](DesktopOptions& o, const std::string& v) {
          o.serviceAddress = v;
-         return isServiceAddress(v) ? std::string() : std::string("needs ADDR:PORT, e.g. 127.0.0.1:7401");
+         return isServiceAddress(v) ? std::string() : std::string("needs HOST:PORT, e.g. localhost:7401 or [::1]:7401");
      }},
     {"--no-practice", false,
      [](DesktopOptions& o, const std::string&) {

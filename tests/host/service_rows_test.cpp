@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "host/desktop/ServiceAddress.h"
 #include "host/desktop/ServiceListRows.h"
 
 namespace {
@@ -74,4 +75,41 @@ TEST(AchievementRows, EveryKnownAchievementIsNamedAndMarkedByTheList) {
   EXPECT_EQ(rows[1].name, "Three wins");
   EXPECT_TRUE(rows[1].unlocked);
   for (const AchievementRow& row : achievementRows("not json", lookup)) EXPECT_FALSE(row.unlocked);
+}
+
+TEST(ServiceAddress, HostNamesAndBothAddressFamiliesAreTakenAndWrittenBack) {
+  struct Case {
+    const char* text;
+    bool valid;
+    const char* host;
+    unsigned short port;
+    const char* shown;
+  } cases[] = {
+      {"localhost:7401", true, "localhost", 7401, "localhost:7401"},
+      {"game-1.example.org:80", true, "game-1.example.org", 80, "game-1.example.org:80"},
+      {"192.168.1.20:7401", true, "192.168.1.20", 7401, "192.168.1.20:7401"},
+      {"[::1]:7401", true, "::1", 7401, "[::1]:7401"},
+      {"[fe80::1]:1", true, "fe80::1", 1, "[fe80::1]:1"},
+      {"::1:7401", false, "", 0, ""},
+      {"[::1:7401", false, "", 0, ""},
+      {"[nonsense]:7401", false, "", 0, ""},
+      {"localhost", false, "", 0, ""},
+      {"localhost:", false, "", 0, ""},
+      {":7401", false, "", 0, ""},
+      {"localhost:65536", false, "", 0, ""},
+      {"localhost:74x1", false, "", 0, ""},
+      {"bad_host:7401", false, "", 0, ""},
+      {"-dash.org:7401", false, "", 0, ""},
+      {"a..b:7401", false, "", 0, ""},
+      {"1.2.3:7401", false, "", 0, ""},
+      {"host name:7401", false, "", 0, ""},
+  };
+  for (const Case& c : cases) {
+    ServiceAddress address;
+    ASSERT_EQ(parseServiceAddress(c.text, address), c.valid) << c.text;
+    if (!c.valid) continue;
+    EXPECT_EQ(address.host, c.host) << c.text;
+    EXPECT_EQ(address.port, c.port) << c.text;
+    EXPECT_EQ(serviceAddressText(address.host, address.port), c.shown) << c.text;
+  }
 }

@@ -20,9 +20,9 @@
 namespace {
 
 struct ServiceConfigScope {
-  explicit ServiceConfigScope(unsigned short port) {
+  explicit ServiceConfigScope(unsigned short port, const std::string& host = "127.0.0.1") {
     DesktopServiceConfig config;
-    config.address = "127.0.0.1:" + std::to_string(port);
+    config.address = host + ":" + std::to_string(port);
     config.practice = false;
     config.connectTimeoutSeconds = 1.0;
     setDesktopServiceConfig(config);
@@ -32,7 +32,8 @@ struct ServiceConfigScope {
 
 class ServiceScreens : public ::testing::Test {
  protected:
-  explicit ServiceScreens(unsigned short port = 0) : m_scope(port != 0 ? port : m_running.port()) {}
+  explicit ServiceScreens(unsigned short port = 0, const std::string& host = "127.0.0.1")
+      : m_scope(port != 0 ? port : m_running.port(), host) {}
 
   void SetUp() override {
     ASSERT_TRUE(game.launch());
@@ -78,7 +79,18 @@ class UnreachableServiceScreens : public ServiceScreens {
   }
 };
 
+// The service named by a host name, looked up when the game connects.
+class ServiceByNameScreens : public ServiceScreens {
+ protected:
+  ServiceByNameScreens() : ServiceScreens(0, "localhost") {}
+};
+
 }  // namespace
+
+TEST_F(ServiceByNameScreens, AHostNameIsLookedUpAndSignsIn) {
+  ASSERT_TRUE(game.tapNamed("title_multi"));
+  EXPECT_TRUE(online([&] { return game.manager()->m_signedIn; })) << m_running.log();
+}
 
 TEST_F(ServiceScreens, TheWaitingRoomCountsSecondsAndCancelLeavesTheQueue) {
   ASSERT_TRUE(game.tapNamed("title_multi"));

@@ -84,7 +84,9 @@ DesktopServiceScreen* DesktopServiceScreen::create(const std::string& title) {
 }
 
 bool DesktopServiceScreen::initWithTitle(const std::string& title) {
-  if (!ZvLayer::init(ve::Color4B(0, 0, 0, kDimOpacity))) return false;
+  if (!ZvLayer::init()) return false;
+  // The game below is dimmed, as under the game's own dialogs.
+  if (ve::LayerColor* dim = ve::LayerColor::create(ve::Color4B(0, 0, 0, kDimOpacity))) addChild(dim, 0);
   setName(kName);
   setInputEnabled(true);
   m_title = title;

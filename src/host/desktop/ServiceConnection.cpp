@@ -1,6 +1,8 @@
 // The desktop host's game-service connection.
 #include "host/desktop/ServiceConnection.h"
 
+#include "host/desktop/ServiceAddress.h"
+
 #include <asio.hpp>
 #include <json/writer.h>
 
@@ -65,6 +67,7 @@ struct ServiceConnection::Impl {
   asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
   std::thread thread;
   asio::ip::tcp::socket socket{io};
+  asio::ip::tcp::resolver resolver{io};
   asio::streambuf input{vs::kMaxLineBytes + 1};
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
@@ -133,33 +136,48 @@ struct ServiceConnection::Impl {
 
   void connect() {
     state = State::Connecting;
-    std::string address;
-    unsigned short port = 0;
-    const bool parsed = vs::splitListenAddress(config.address, address, port);
+    ServiceAddress address;
+    const bool parsed = parseServiceAddress(config.address, address);
     // A service started here on port 0 listens where the system put it.
-    if (parsed && port == 0 && embedded) port = embedded->port();
+    if (parsed && address.port == 0 && embedded) address.port = embedded->port();
     if (!parsed) {
       logLine("not an address: " + config.address);
-      fail("The game service address \"" + config.address + "\" is not ADDR:PORT.");
+      fail("The game service address is not HOST:PORT.");
       return;
     }
-    asio::error_code code;
-    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address, code), port);
     const uint64_t attempt = ++generation;
     socket = asio::ip::tcp::socket(io);
     connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
     connectTimer.async_wait([this, attempt](const asio::error_code& error) {
       if (error || attempt != generation || state != State::Connecting) return;
+      resolver.cancel();
       asio::error_code ignored;
       socket.close(ignored);
     });
-    socket.async_connect(endpoint, [this, attempt](const asio::error_code& error) {
+    // The name is looked up at every connection: a service that moved is found again.
+    resolver.async_resolve(address.host, std::to_string(address.port),
+                           [this, attempt](const asio::error_code& error, asio::ip::tcp::resolver::results_type found) {
+      if (attempt != generation) return;
+      if (error) {
+        connectTimer.cancel();
+        connectFailed(error.message());
+        return;
+      }
+      asio::async_connect(socket, found, [this, attempt](const asio::error_code& failed, const asio::ip::tcp::endpoint& reached) {
+        onConnected(attempt, failed, reached);
+      });
+    });
+  }
+
+  void onConnected(uint64_t attempt, const asio::error_code& error, const asio::ip::tcp::endpoint& reached) {
+    {
       if (attempt != generation) return;
       connectTimer.cancel();
       if (error) {
         connectFailed(error.message());
         return;
       }
+      logLine("connected to " + serviceAddressText(reached.address().to_string(), reached.port()));
       asio::error_code ignored;
       socket.set_option(asio::ip::tcp::no_delay(true), ignored);
       // Something that accepts but never answers the hello is no service either.
@@ -177,18 +195,25 @@ struct ServiceConnection::Impl {
       hello["name"] = identity.name;
       write(compact(hello));
       read(attempt);
-    });
+    }
+  }
+
+  // The configured address as logs show it: an IPv6 address in brackets.
+  std::string shownAddress() const {
+    ServiceAddress address;
+    return parseServiceAddress(config.address, address) ? serviceAddressText(address.host, address.port) : config.address;
   }
 
   void connectFailed(const std::string& why) {
-    logLine("cannot connect to " + config.address + ": " + why);
+    logLine("cannot connect to " + shownAddress() + ": " + why);
     if (config.startIfAbsent && !triedEmbedding) {
       triedEmbedding = true;
       startEmbedded();
       connect();
       return;
     }
-    fail("The game service at " + config.address + " cannot be reached.");
+    // The address goes to the log only: the game shows this text to the player.
+    fail("The game service cannot be reached.");
     scheduleReconnect();
   }
 
@@ -239,7 +264,7 @@ struct ServiceConnection::Impl {
       logLine("cannot run the game service here: " + error);
       return;
     }
-    logLine("running the game service inside the program on " + config.address);
+    logLine("running the game service inside the program on " + shownAddress());
     embeddedPort = running->port();
     embedded = std::move(running);
   }
@@ -450,7 +475,7 @@ struct ServiceConnection::Impl {
       payload["setdatacom"] = "disconroom";
       emit(hostEvent("onsetdata", "0", compact(payload)));
     }
-    if (wasConnecting) fail("The game service at " + config.address + " closed the connection.");
+    if (wasConnecting) fail("The game service closed the connection.");
     scheduleReconnect();
   }
 };
