@@ -317,6 +317,7 @@ private:
     ve::Node* m_oppPausedBanner = nullptr;
     ve::Node* m_myClearFrame = nullptr;
     ve::Label* m_resultDeparture = nullptr;
+    bool m_timeRanOut = false;  // this player's match clock ran out (the gauge shows it empty)
     ve::Sprite* m_stageInfo = nullptr;
     ve::Sprite* m_miniBoards[3] = {};
     ve::Sprite* m_myMarker = nullptr;

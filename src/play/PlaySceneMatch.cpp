@@ -142,8 +142,16 @@ void PlayScene::checkTimer()
 {
     GameData& data = *m_gameData;
     AppManager* app = playApp();
+    // A clock that ran out starts again from zero elapsed; what was left is nothing.
+    const float left = m_timeRanOut ? 0.0f : data.m_me->getRemainTimePercent(data.m_me->m_side);
+    // The gauge shows the time left at every state: while the clock runs, and on the result
+    // board (a draw included) the time that was left when the match ended.
+    if (m_gaugeBar) {
+        const ve::Rect rect = m_gaugeBar->getTextureRect();
+        const float fraction = left < 0.0f ? 0.0f : left;
+        m_gaugeBar->setTextureRect(ve::Rect(rect.origin.x, rect.origin.y, fraction * kGaugeWidth, rect.size.height));
+    }
     if (data.running) {
-        const float left = data.m_me->getRemainTimePercent(data.m_me->m_side);
         if (left < kTimeWarnFraction) {
             if (!m_timeWarn) {
                 m_timeWarn = true;
@@ -154,11 +162,6 @@ void PlayScene::checkTimer()
             }
         } else {
             stopTimeWarning();
-        }
-        if (m_gaugeBar) {
-            const ve::Rect rect = m_gaugeBar->getTextureRect();
-            const float fraction = left < 0.0f ? 0.0f : left;
-            m_gaugeBar->setTextureRect(ve::Rect(rect.origin.x, rect.origin.y, fraction * kGaugeWidth, rect.size.height));
         }
         if (m_warningFrame) m_warningFrame->setVisible(m_timeWarn);
         return;
@@ -210,6 +213,7 @@ void PlayScene::initMatchGame()
     data.m_me->m_side = data.m_me->m_side2 = host ? 0 : 1;
     data.m_opp->m_side = data.m_opp->m_side2 = host ? 1 : 0;
     data.m_oppSide = data.m_opp->m_side;
+    m_timeRanOut = false;
     resetEndReports();
 }
 
@@ -228,6 +232,7 @@ void PlayScene::resetMatchGame()
     data.m_me->m_side = data.m_me->m_side2 = side;
     data.m_opp->m_side = data.m_opp->m_side2 = side == 0 ? 1 : 0;
     data.m_oppSide = data.m_opp->m_side;
+    m_timeRanOut = false;
     stopTimeWarning();
     resetEndReports();
     checkTimer();
@@ -331,6 +336,7 @@ void PlayScene::updateMatch(float dt)
     bool timeOver = false;
     if (data.state == GAME_ST_PLAYING) {
         timeOver = !data.m_me->checkGameTime(data.m_me->m_side, dt);
+        if (timeOver) m_timeRanOut = true;
         data.m_opp->checkGameTime(data.m_opp->m_side, dt);
     }
     checkTimer();

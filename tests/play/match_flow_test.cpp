@@ -342,3 +342,33 @@ TEST_F(MatchFlow, ASolvedMapIsMarkedOnTheBoardThatSolvedIt)
     EXPECT_EQ(play->gameData().oppMapIdx, 1);
     EXPECT_NE(theirs->getNumberOfRunningActions(), 0u) << "the opponent's board blinks";
 }
+
+TEST_F(MatchFlow, TheResultBoardsGaugeKeepsTheTimeThatWasLeft)
+{
+    PlayScene* play = startAsGuest();
+    auto* bar = dynamic_cast<ve::Sprite*>(kit().findByName("gaugeBar"));
+    ASSERT_NE(bar, nullptr);
+    const float full = bar->getTextureRect().size.width;
+    stepAnswering(20.0f);
+    const float playing = bar->getTextureRect().size.width;
+    EXPECT_LT(playing, full * 0.8f);
+    EXPECT_GT(playing, full * 0.7f);
+    deliverJson(match::endMessage(3));
+    kit().stepSeconds(1.0f);
+    ASSERT_EQ(play->gameData().state, GAME_ST_OVER);
+    EXPECT_NEAR(bar->getTextureRect().size.width, playing, full * 0.02f) << "neither full nor empty";
+}
+
+TEST_F(MatchFlow, ADrawOnTheClockShowsNoTimeLeft)
+{
+    PlayScene* play = startAsGuest();
+    auto* bar = dynamic_cast<ve::Sprite*>(kit().findByName("gaugeBar"));
+    ASSERT_NE(bar, nullptr);
+    const float full = bar->getTextureRect().size.width;
+    stepAnswering(81.0f);
+    deliverJson(match::endMessage(0));
+    kit().stepSeconds(2.0f);
+    ASSERT_EQ(play->gameData().state, GAME_ST_OVER);
+    EXPECT_TRUE(play->gameData().draw);
+    EXPECT_LT(bar->getTextureRect().size.width, full * 0.02f);
+}
