@@ -2,6 +2,9 @@
 #include "host/desktop/DesktopServiceScreens.h"
 
 #include "app/AppManager.h"
+#include "engine/director/Director.h"
+#include "engine/scheduler/Scheduler.h"
+#include "host/desktop/DesktopToast.h"
 #include "engine/files/JsonText.h"
 #include "host/HostCalls.h"
 #include "host/desktop/DesktopServiceScreen.h"
@@ -9,6 +12,10 @@
 
 namespace {
 constexpr const char* kWaitedKey = "waited";
+// The practice player's arrival is told again once the match scene is up: the title, and the
+// waiting room with it, goes as soon as the records are exchanged.
+constexpr float kPracticeToastDelay = 1.0f;
+const char kPracticeToastKey[] = "desktop_practice_toast";
 
 std::string text(const std::string& key) {
   AppManager* app = AppManager::sharedAppManager();
@@ -129,7 +136,13 @@ void DesktopServiceScreens::showPracticeArrival() {
   DesktopServiceScreen* screen = DesktopServiceScreen::current();
   if (screen == nullptr) return;
   screen->unschedule(kWaitedKey);
-  screen->setMessage(text("svc_practice"));
+  const std::string notice = text("svc_practice");
+  screen->setMessage(notice);
+  if (ve::Director* director = ve::Director::getInstanceIfCreated()) {
+    director->getScheduler()->schedule([notice](float) { showDesktopToast(notice); },
+                                       const_cast<char*>(kPracticeToastKey), 0.0f, 0, kPracticeToastDelay, false,
+                                       kPracticeToastKey);
+  }
   screen->scheduleOnce([screen](float) { screen->close(); }, kPracticeNoticeSeconds, "practice");
 }
 
