@@ -250,6 +250,11 @@ TEST(DesktopHost, ToastShowsOverTheRunningSceneForAboutTwoSeconds) {
   EXPECT_NE(scene->getChildByName(DesktopHost::kToastName), nullptr);
   app.kit().stepSeconds(0.2f);
   EXPECT_EQ(scene->getChildByName(DesktopHost::kToastName), nullptr);
+
+  toast("The match was paused too long.|You have left the match.");
+  label = dynamic_cast<ve::Label*>(scene->getChildByName(DesktopHost::kToastName));
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getString(), "The match was paused too long. You have left the match.") << "never a literal |";
 }
 
 TEST(DesktopHost, LinksOpenOnlyWhenAllowedAndOnlyAsWebAddresses) {

@@ -26,7 +26,12 @@ ve::Label* showDesktopToast(const std::string& text) {
   ve::Director* director = ve::Director::getInstanceIfCreated();
   ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
   if (scene == nullptr) return nullptr;
-  ve::Label* label = ve::Label::createWithSystemFont(text, "", kFontSize);
+  // A toast is one line: the string tables' line-break mark never shows as a "|".
+  std::string shown = text;
+  for (char& c : shown) {
+    if (c == '|') c = ' ';
+  }
+  ve::Label* label = ve::Label::createWithSystemFont(shown, "", kFontSize);
   if (label == nullptr) return nullptr;
   if (label->getContentSize().width > kMaxTextWidth) {
     label->setDimensions(kMaxTextWidth, 0.0f);
