@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/director/Director.h"
+#include "engine/director/TransitionScene.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scale9Sprite.h"
 #include "engine/scene/Scene.h"
@@ -59,6 +60,15 @@ ve::Node* buttonFace(const std::string& text, const ve::Color3B& colour) {
     node->addChild(label, 1);
   }
   return node;
+}
+
+// The scene the player sees: the incoming one while a transition runs, so that a screen put up
+// during a scene change stays with the scene that follows.
+ve::Scene* shownScene() {
+  ve::Director* director = ve::Director::getInstanceIfCreated();
+  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  if (auto* transition = dynamic_cast<ve::TransitionScene*>(scene)) return transition->getInScene();
+  return scene;
 }
 
 // The layer the screen is stacked on: the topmost game layer of the scene.
@@ -201,8 +211,7 @@ void DesktopServiceScreen::layout() {
 }
 
 bool DesktopServiceScreen::show() {
-  ve::Director* director = ve::Director::getInstanceIfCreated();
-  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  ve::Scene* scene = shownScene();
   if (scene == nullptr) return false;
   if (DesktopServiceScreen* old = current(); old != nullptr && old != this) old->close();
   layout();
@@ -227,8 +236,7 @@ void DesktopServiceScreen::close() {
 }
 
 DesktopServiceScreen* DesktopServiceScreen::current() {
-  ve::Director* director = ve::Director::getInstanceIfCreated();
-  ve::Scene* scene = director != nullptr ? director->getRunningScene() : nullptr;
+  ve::Scene* scene = shownScene();
   if (scene == nullptr) return nullptr;
   auto find = [](ve::Node* parent) -> DesktopServiceScreen* {
     for (ve::Node* child : parent->getChildren()) {
