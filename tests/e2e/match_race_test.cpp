@@ -243,9 +243,9 @@ TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
     // both play round three, Alice's program is killed: Bob's side counts a win, Alice's save
     // keeps what it had.
     const std::string asksFirst = std::string("solve 0.25\nsolve 0.25\nsolve 0.25\n") +
-                                  "waitfor matchBoard 40\ntap 430 45\necho asked\nwaitfor matchplay 30\n";
+                                  "waitfor matchBoard 40\ntap 420 125\necho asked\nwaitfor matchplay 30\n";
     const auto asksSecond = [this](const std::string& go) {
-        return "waitfor matchBoard 60\n" + waitForGo(go) + "tap 430 45\nwaitfor matchplay 30\n";
+        return "waitfor matchBoard 60\n" + waitForGo(go) + "tap 420 125\nwaitfor matchplay 30\n";
     };
     auto alice = startGame("Alice", kReachMatch + waitForGo("round1") + asksFirst + "echo round2\n" +
                                         asksSecond("second2") + "echo round3\nwaitfor title 60\n");
@@ -312,7 +312,7 @@ TEST_F(MatchRace, DroppedMessagesEndInThePingError)
 
 TEST_F(MatchRace, PausingTooLongLeavesTheMatchAndTheOtherSideWins)
 {
-    expectLeavingLoses("tap 440 685\nwaitfor title 30\n", "waitfor oppGone 45\nwaitfor matchBoard 5\n");
+    expectLeavingLoses("tap 461 683\nwaitfor title 30\n", "waitfor oppGone 45\nwaitfor matchBoard 5\n");
 }
 
 TEST_F(MatchRace, KilledOpponentLeavesTheSurvivorAWin)

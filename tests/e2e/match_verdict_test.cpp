@@ -240,7 +240,7 @@ TEST_F(MatchVerdictRace, NothingIsSentToADepartedOpponent)
 TEST_F(MatchVerdictRace, PausedThenBackgroundedLosesAndTheOtherSideWins)
 {
     ASSERT_NO_FATAL_FAILURE(startService("service"));
-    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "tap 440 685\nwait 0.5\nbackground 1\n"
+    auto alice = startGame("Alice", kReachMatch + waitForGo("start") + "tap 461 683\nwait 0.5\nbackground 1\n"
                                                                        "waitfor matchBoard 10\n");
     auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 40\n");
     ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "start"));
