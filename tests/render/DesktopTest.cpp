@@ -1,4 +1,7 @@
 // The desktop program's command line, its scripts, and one whole headless run.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -350,6 +353,52 @@ TEST_F(ProgramTest, ScriptRunsToItsEndAndStopsOnABadLine)
 
     EXPECT_EQ(run("--frames nope", errors), 2);
     EXPECT_NE(errors.find("--frames needs a whole number"), std::string::npos) << errors;
+}
+// The game service's sign-in failure over the title, as the player sees it: the game's panel in
+// the middle of the screen with two blue text buttons (Retry, Close) along its foot. The
+// address named is one nothing listens on.
+TEST_F(ProgramTest, AnUnreachableServiceIsToldOnTheGamesPanelWithTwoButtons)
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(probe, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    ::close(probe);  // bound, never listened on: connecting is refused
+
+    const std::string shot = (m_folder / "signin_failed.png").string();
+    const std::filesystem::path script = m_folder / "signin.txt";
+    std::ofstream(script) << "waitfor title 20\nwaitfor title_attendance_dialog 20\ntap 240 130\nwait 0.5\n"
+                          << "tap 240 196\nwaitfor service_button_1 20\nwait 0.2\nscreenshot " << shot << "\n";
+    std::string errors;
+    // In real time: the refusal comes from the system, not from the game's clock.
+    ASSERT_EQ(run("--realtime --lang en --country US --service 127.0.0.1:" + std::to_string(port) + " --script '" +
+                      script.string() + "'",
+                  errors),
+              0)
+        << errors;
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> rgba = readPng(shot, width, height);
+    ASSERT_EQ(rgba.size(), 480u * 800u * 4u);
+    auto at = [&](int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; };
+    // The panel's light face at its left margin, beside the text.
+    for (const int y : {330, 400}) {
+        const uint8_t* face = at(60, y);
+        EXPECT_GT(face[0], 220) << y;
+        EXPECT_GT(face[1], 210) << y;
+        EXPECT_GT(face[2], 190) << y;
+    }
+    // The two buttons' blue above their words, left and right of the middle.
+    for (const int x : {100, 290}) {
+        const uint8_t* button = at(x, 452);
+        EXPECT_GT(button[2], button[0] + 80) << x;
+    }
+    EXPECT_EQ(errors, "");
 }
 #endif
 
