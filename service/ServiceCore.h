@@ -1,5 +1,8 @@
 // The service's rules, shared by its connections and the practice player. Everything here
-// runs on the service's one thread.
+// runs on the service's one thread. Each concern has its own file: ServiceCore.cpp (listening,
+// the dispatch of requests, the output budget), ServiceSignIn.cpp, ServiceMatching.cpp,
+// ServiceInvitations.cpp, ServiceRooms.cpp, ServiceRelay.cpp, ServiceRecords.cpp and
+// ServiceFaults.cpp; the records sit behind the ServiceStore interface.
 #pragma once
 
 #include <asio.hpp>
@@ -20,39 +23,10 @@
 
 #include "RateBucket.h"
 #include "ServiceConfig.h"
+#include "ServiceRoom.h"
 #include "ServiceStore.h"
 
 namespace vs {
-
-class ServiceCore;
-struct Room;
-
-// A seat a room can hold: a device connection or the practice player.
-class Member : public std::enable_shared_from_this<Member> {
- public:
-  explicit Member(asio::io_context& io) : m_delayTimer(io) {}
-  virtual ~Member() = default;
-  // Hands one event to the member.
-  virtual void deliver(const Json::Value& event) = 0;
-  virtual bool isPractice() const { return false; }
-  virtual std::string label() const = 0;  // for log lines
-
-  std::string name;
-  std::string playerId;
-  std::string parid;
-  int64_t playerKey = 0;
-  std::shared_ptr<Room> room;
-
-  // Relayed messages held back by a delay fault, oldest first.
-  std::deque<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
-  asio::steady_timer m_delayTimer;
-};
-
-struct Room {
-  uint64_t id = 0;
-  std::weak_ptr<Member> members[2];
-  bool started = false;
-};
 
 struct Fault {
   bool dropFrom = false, dropTo = false;
@@ -138,7 +112,7 @@ class ServiceCore {
   std::atomic<bool> m_running{false};
   bool m_stopping = false;
   unsigned short m_port = 0;
-  ServiceStore m_store;
+  std::unique_ptr<ServiceStore> m_store;
   std::unique_ptr<Json::StreamWriter> m_writer;
 
   uint64_t m_nextSession = 1;
