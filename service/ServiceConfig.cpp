@@ -52,6 +52,8 @@ const char* serviceUsage() {
   return "usage: velmstone-service [options]\n"
          "  --listen ADDR:PORT     address to listen on (default 127.0.0.1:7401)\n"
          "  --data DIR             folder of the record file service.sqlite (default: in memory)\n"
+         "  --store STORE          sqlite:PATH (a record file) or postgresql://USER@HOST/DB (default:\n"
+         "                         service.sqlite in the --data folder)\n"
          "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
          "  --verbose              log every request\n"
          "  --faults               honour the test requests that drop, delay or cut messages\n"
@@ -120,6 +122,11 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
     } else if (name == "--data") {
       if (!value(config.dataDir)) return result;
       if (config.dataDir.empty()) result.error = "--data needs a folder";
+    } else if (name == "--store") {
+      if (!value(config.store)) return result;
+      const bool known = config.store.rfind("sqlite:", 0) == 0 || config.store.rfind("postgresql://", 0) == 0 ||
+                         config.store.rfind("postgres://", 0) == 0;
+      if (!known) result.error = "--store needs sqlite:PATH or postgresql://...";
     } else if (name == "--assets") {
       if (!value(config.assetsDir)) return result;
     } else if (name == "--practice-wait") {

@@ -19,6 +19,8 @@ struct ServiceConfig {
   std::string listenAddress = kDefaultListenAddress;
   unsigned short port = kDefaultPort;  // 0: the system picks one (see GameService::port)
   std::string dataDir = {};            // empty: records are kept in memory only
+  // The store when not the SQLite file in dataDir: "sqlite:PATH" or a "postgresql://" URL.
+  std::string store = {};
   bool verbose = false;                // log every request, not only refusals and cuts
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move

@@ -99,6 +99,8 @@ class ServiceCore {
   bool idle(const Session& session) const;
   std::vector<std::shared_ptr<Session>> sessionsNamed(const std::string& name) const;
   void sendLeaderboard(Session& session);
+  // A write the store refused: logged, and the player told the records cannot be kept now.
+  void storeFailed(Session& session, const std::string& what);
   void sendAchievements(Session& session);
   // Takes one action from the per-minute bucket of `key`; false when none is left.
   bool takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute);

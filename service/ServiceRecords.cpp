@@ -8,6 +8,11 @@
 
 namespace vs {
 
+void ServiceCore::storeFailed(Session& session, const std::string& what) {
+  log(LogLevel::Warning, "could not store " + what + " for " + session.label());
+  session.deliver(event("onerror", "1", "The service cannot keep records right now; try again later."));
+}
+
 void ServiceCore::records(Session& session, const std::string& command, const Json::Value& request) {
   int64_t number = 0;
   if (command == "changeleaderboard_multiwin") {
@@ -15,7 +20,7 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
       session.deliver(event("onerror", "1", "\"changeleaderboard_multiwin\" needs a whole \"value\" from 0."));
       return;
     }
-    if (!m_store->setScore(session.playerKey, number)) log(LogLevel::Warning, "could not store a score");
+    if (!m_store->setScore(session.playerKey, number)) storeFailed(session, "a score");
   } else if (command == "unlockachivement") {
     const Json::Value& key = request["value"];
     if (!key.isString() || !plainId(key.asString(), 1, 64) || !isInteger(request["subvalue"], 0, kMaxCount, number)) {
@@ -32,7 +37,7 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
                                   " achievements; \"" + key.asString() + "\" was not kept."));
         break;
       case ServiceStore::AchievementResult::Failed:
-        log(LogLevel::Warning, "could not store an achievement");
+        storeFailed(session, "an achievement");
         break;
     }
   } else if (command == "changejavadata") {
@@ -51,7 +56,7 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
                             "\"m_lose\" from 0."));
       return;
     }
-    if (!m_store->setCloud(session.playerKey, cloud)) log(LogLevel::Warning, "could not store a cloud record");
+    if (!m_store->setCloud(session.playerKey, cloud)) storeFailed(session, "a cloud record");
   }
 }
 

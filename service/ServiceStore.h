@@ -61,9 +61,12 @@ class ServiceStore {
   virtual std::vector<LeaderEntry> topScores(int count) = 0;
   // At most `count` of the player's achievements, by key.
   virtual std::vector<AchievementEntry> achievements(int64_t player, int count) = 0;
+  // True when the store answers now (a health check).
+  virtual bool answers();
 };
 
-// Opens the store a configuration names; null with a reason when it cannot.
+// Opens the store a configuration names (its "store", else the SQLite file in its data
+// folder); null with a reason when it cannot. A database password is never in the reason.
 std::unique_ptr<ServiceStore> openServiceStore(const ServiceConfig& config, std::string& error);
 
 }  // namespace vs

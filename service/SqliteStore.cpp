@@ -168,7 +168,8 @@ std::vector<LeaderEntry> SqliteStore::topScores(int count) {
   std::vector<LeaderEntry> entries;
   Statement list(m_db,
                  "SELECT players.name, leaderboard.score FROM leaderboard JOIN players ON players.key ="
-                 " leaderboard.player ORDER BY leaderboard.score DESC, leaderboard.updated ASC LIMIT ?1");
+                 " leaderboard.player ORDER BY leaderboard.score DESC, leaderboard.updated ASC, leaderboard.player ASC"
+                 " LIMIT ?1");
   list.bind(1, static_cast<int64_t>(count));
   while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
   return entries;
