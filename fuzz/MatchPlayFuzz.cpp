@@ -5,6 +5,9 @@
 // other side. A line is a payload from the other device, wrapped as the host's bridge wraps
 // it; a line starting with "!" is handed to the bridge as it stands, as a host event. The
 // host answers every game-service request with success, so the match runs as on a device.
+// The application manager, its tables and the loaded images are made once; between inputs
+// only what a match changes is put back (the save record, both players' records, the message
+// hold and queue), so each input costs one play scene and a few frames.
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -14,13 +17,16 @@
 
 #include "FuzzKit.h"
 #include "app/AppManager.h"
-#include "app/VarList.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/audio/NullAudioBackend.h"
 #include "engine/director/Director.h"
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "engine/thread/EngineThreadQueue.h"
 #include "host/Host.h"
 #include "multiplayer/MatchMessages.h"
+#include "multiplayer/PlayerDataInfo.h"
+#include "persistence/SaveData.h"
 #include "play/PlayScene.h"
 #include "puzzle/StageFile.h"
 
@@ -29,6 +35,9 @@ namespace {
 constexpr int kStages = 170;       // more than the highest map a match can name
 constexpr size_t kMaxLines = 24;   // per input, so that one input stays quick
 constexpr float kSecondsPerLine = 0.25f;
+// The quarter second runs as this many frames: the match's timers and actions see the same
+// time, with few frames to draw.
+constexpr int kFramesPerLine = 2;
 
 class AnsweringHost : public Host {
  public:
@@ -62,8 +71,35 @@ void prepare() {
   const std::vector<uint8_t> bytes = scrambleStageText(stageFileText());
   ve::FileUtils::getInstance().writeDataToFile(bytes, resources + stageFilePath(0));
   const std::string root = ve::TestKit::builtAssetRoot();
-  kit.setSearchPaths({resources, root + "gfx/game/small/", root + "gfx/game/en/", root});
+  // Images first (almost every lookup is one), then the test stages ahead of the built ones.
+  kit.setSearchPaths({root + "gfx/game/small/", root + "gfx/game/en/", resources, root});
   setHost(std::make_unique<AnsweringHost>());
+}
+
+// What a match may change in the manager, as the first input found it.
+struct ManagerState {
+  std::string save;  // the save record's values
+  ve::RefPtr<PlayerDataInfo> me, opp;
+};
+
+void takeState(AppManager& app, ManagerState& state) {
+  state.save = app.getSaveData()->toJsonStr();
+  state.me = ve::RefPtr<PlayerDataInfo>::adopt(new PlayerDataInfo());
+  state.opp = ve::RefPtr<PlayerDataInfo>::adopt(new PlayerDataInfo());
+  state.me->setUserInfo(app.m_myInfo.get());
+  state.opp->setUserInfo(app.m_oppInfo.get());
+}
+
+void putBackState(AppManager& app, const ManagerState& state) {
+  app.getSaveData()->setfromJsonString(state.save);
+  app.m_myInfo->setUserInfo(state.me.get());
+  app.m_oppInfo->setUserInfo(state.opp.get());
+  app.m_stopMessages = false;
+  app.m_signedIn = false;
+  app.m_invited = false;
+  app.m_invitedAtLogin = false;
+  app.m_matchAsked = false;
+  AppManager::s_zvPlayGameMessageArr.clear();
 }
 
 void deliver(AppManager& app, const std::string& line) {
@@ -84,13 +120,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = (prepare(), true);
   (void)ready;
   ve::TestKit& kit = fuzz::kit();
+  AppManager& app = *AppManager::sharedAppManager();
+  static ManagerState initial;
+  static const bool taken = (takeState(app, initial), true);
+  (void)taken;
+  putBackState(app, initial);
+
   std::istringstream lines(fuzz::text(data, size));
   std::string line;
   std::getline(lines, line);
   const bool host = line == "host";
-
-  AppManager::restartSharedAppManager();
-  AppManager& app = *AppManager::sharedAppManager();
   app.setStartFlag(host);
   app.m_oppInfo->m_name = "Rival";
   app.m_oppInfo->m_country = "jp";
@@ -101,16 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   for (size_t count = 0; count < kMaxLines && std::getline(lines, line); ++count) {
     deliver(app, line);
-    kit.stepSeconds(kSecondsPerLine);
+    for (int frame = 0; frame < kFramesPerLine; ++frame) kit.step(kSecondsPerLine / kFramesPerLine);
   }
 
-  // The scenes go first: they leave the manager's listeners as they are destroyed.
+  // The scene goes first: it leaves the manager's listeners as it is destroyed.
   ve::Director::getInstance()->runWithScene(ve::Scene::create());
   kit.stepFrames(2);
   PlayScene::m_gamemode = 0;
-  AppManager::purgeSharedAppManager();
-  AppManager::restartSharedAppManager();
-  VarList::purgeSharedVarLIst();
   ve::EngineThreadQueue::instance().clear();
+  // The null audio keeps every call and every effect started: an input leaves none behind, so
+  // that it frees what it allocated and libFuzzer has no cause to look for a leak.
+  ve::AudioEngine::getInstance().stopAllEffects();
+  kit.audio().clearCalls();
   return 0;
 }

@@ -15,6 +15,7 @@
 #include "engine/files/FileUtils.h"
 #include "engine/scene/Scene.h"
 #include "host/NativeEntryPoints.h"
+#include "host/NativeSession.h"
 #include "more/CrossManager.h"
 #include "more/MoreManager.h"
 #include "scenes/AgreeScene.h"
@@ -87,9 +88,15 @@ void applyFrameSettings(ve::Director* director) {
 
 }  // namespace
 
-AppDelegate::AppDelegate() { g_pauseApp = false; }
+AppDelegate::AppDelegate() {
+  g_pauseApp = false;
+  AppManager::beginSharedAppManagerLifetime();
+}
 
 AppDelegate::~AppDelegate() {
+  // From here on the host's entry points find no game: nothing posted for it runs any more.
+  nativeSessionStopped();
+  g_bAppInitEnd = false;
   ve::Director* director = ve::Director::getInstanceIfCreated();
   // Scenes still running reach for the application manager while they are destroyed (the
   // play scene saves, the title unregisters itself). Letting the last scene go first keeps
@@ -190,6 +197,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director->runWithScene(first);
 
   g_bAppInitEnd = true;
+  // The host's entry points reach the game from now on, on this thread.
+  nativeSessionStarted(manager->getCloudRest());
   return true;
 }
 

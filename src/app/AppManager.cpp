@@ -60,6 +60,8 @@ void AppManager::purgeSharedAppManager() {
   }
 }
 
+void AppManager::beginSharedAppManagerLifetime() { g_appManagerPurged = false; }
+
 void AppManager::restartSharedAppManager() {
   purgeSharedAppManager();
   g_appManagerPurged = false;

@@ -6,6 +6,7 @@
 // setGameMessage.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -65,6 +66,10 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   // Forgets an earlier purge, so that the next sharedAppManager builds a fresh manager: for
   // running several application lifetimes in one process, as the tests do.
   static void restartSharedAppManager();
+  // A new application lifetime begins (the start-up handler is constructed): forgets the purge
+  // that ended the one before, so that the launch builds a fresh manager, as a process that
+  // starts the game again (a re-created activity) needs. A manager that exists is kept.
+  static void beginSharedAppManagerLifetime();
 
   bool init();
 
@@ -179,6 +184,10 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
   bool m_invited = false;
   bool m_titleShown = false;
   bool m_playShown = false;
+  // The title asked the game service for a match that has neither started nor been given
+  // up. While the title is shown, a room reported without it (one formed just before the
+  // request was given up) gets no record.
+  bool m_matchAsked = false;
   std::unique_ptr<bool> m_startFlag;
   std::unique_ptr<SaveData> m_saveData;
 
@@ -188,4 +197,9 @@ class AppManager : public ve::Ref, public ZvPlayGameListener {
 
   void cleanUpDownloadList();
   void mergeCloudRecord(const std::string& valueText);
+  // During the message hold: hands out the first queued message that passes it (the other
+  // device's pause or resume), if any. Called with msglock held.
+  void dispatchThroughHold();
+  // Queued messages at the front already found not to pass the hold.
+  std::size_t m_heldChecked = 0;
 };

@@ -14,6 +14,8 @@
 #include "engine/director/TransitionSlideInR.h"
 #include "engine/scene/Scene.h"
 #include "host/HostCalls.h"
+#include "multiplayer/MatchEntry.h"
+#include "multiplayer/MessageHold.h"
 #include "multiplayer/PayloadMembers.h"
 #include "util/zvutils.h"
 
@@ -80,12 +82,33 @@ void AppManager::setInvitedSceneFactory(SceneFactory factory) { g_invitedSceneFa
 
 void AppManager::gameMessageTimer(float dt) {
   (void)dt;
-  if (m_stopMessages) return;
   // The lock is held for the whole dispatch: a host thread posting meanwhile waits, and its
   // message is queued after the duplicates of this one have been dropped.
   MessageLock lock;
+  if (m_stopMessages) {
+    dispatchThroughHold();
+    return;
+  }
+  m_heldChecked = 0;
   if (s_zvPlayGameMessageArr.empty()) return;
   const std::string message = s_zvPlayGameMessageArr.front();
+  ZvPlayGameMessageEnd(message);
+  s_zvPlayGameMessageArr.remove(message);
+}
+
+void AppManager::dispatchThroughHold() {
+  // While the hold lasts only messages are added at the back and passing ones taken out, so
+  // the ones already looked at stay at the front and are not looked at again.
+  auto it = s_zvPlayGameMessageArr.begin();
+  std::size_t index = 0;
+  for (; it != s_zvPlayGameMessageArr.end() && index < m_heldChecked; ++it) ++index;
+  while (it != s_zvPlayGameMessageArr.end() && !match::passesMessageHold(*it)) {
+    ++it;
+    ++index;
+  }
+  m_heldChecked = index;
+  if (it == s_zvPlayGameMessageArr.end()) return;
+  const std::string message = *it;
   ZvPlayGameMessageEnd(message);
   s_zvPlayGameMessageArr.remove(message);
 }
@@ -172,7 +195,7 @@ void AppManager::onSetData(const std::string& data) {
     m_myInfo->m_country = VarList::getInstance()->getSVR_VAR_Country();
   } else if (kind == "setopp") {
     m_oppInfo->m_name = payloadText(payload, "name");
-    sendMyWinLose();
+    if (!m_titleShown || m_matchAsked) sendMyWinLose();
   } else if (kind == "checksavedata") {
     mergeCloudRecord(payloadText(payload, "value"));
   }
@@ -218,7 +241,7 @@ void AppManager::sendMyWinLose() {
   payload["command"] = "sendsavedata";
   payload["win"] = m_myInfo->m_win;
   payload["lose"] = m_myInfo->m_lose;
-  payload["ver"] = 0;
+  payload["ver"] = match::kProtocolVersion;
   payload["country"] = VarList::getInstance()->getSVR_VAR_Country();
   Json::Value request(Json::objectValue);
   request["command"] = "sendmessage";

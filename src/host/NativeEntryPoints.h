@@ -1,5 +1,7 @@
 // The functions the host calls into the game. NativeZvPlayGameMessageEnd may be called on any
-// thread (it only queues the text); the others are called on the engine thread.
+// thread (it only queues the text); the others are called on the engine thread. The JNI
+// bridge (src/host/jni/) makes every one of them safe on any thread at any time: it calls
+// them only while the game runs, on the engine thread (NativeSession.h).
 #pragma once
 
 #include <string>

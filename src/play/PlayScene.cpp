@@ -285,6 +285,7 @@ void PlayScene::onEnterTransitionDidFinish()
 
 void PlayScene::onExitTransitionDidStart()
 {
+    if (m_gamemode == 1) stopTimeWarning();
     if (AppManager* app = playApp()) {
         app->stopBackgroundTrack();
         app->removeZvPlayGameListener(this);

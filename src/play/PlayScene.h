@@ -134,6 +134,9 @@ public:
     void sendMsg_GameEnd(int result);
     void checkTimer();
     void timewarnMyCB(float dt);
+    // Ends the time warning: its repeat, the gauge's pulsing icon and every warning sound still
+    // playing.
+    void stopTimeWarning();
     void hideOppWaitEffect(float dt);
     void onMessage(const std::string& message) override;
     void onInvited() override;
@@ -164,6 +167,10 @@ public:
     void sendGiveup();
     void setGiveup(bool flag);
     void onErrorEndClicked();
+    // The maps of the other device's start message: true when they lie in the match's range;
+    // otherwise the match is refused (the room left, the player told) and false returned.
+    bool acceptMatchMaps(const int32_t maps[3]);
+    void onMatchRefusedEndClicked();
     void OnClick_Quit_End();
 
     // --- views for tests and the pause layer ---------------------------------------------------
@@ -269,6 +276,9 @@ private:
     // Match: time gauge and warning.
     bool m_timeWarn = false;
     unsigned m_timeWarnSound = static_cast<unsigned>(-1);
+    // The repeats of the warning sound played since the warning began (the first is
+    // m_timeWarnSound): a repeat may outlast the second to the next.
+    std::vector<unsigned> m_timeWarnRepeats;
     ve::Sprite* m_gaugeBg = nullptr;
     ve::Sprite* m_gaugeBar = nullptr;
     ve::Sprite* m_gaugeIcon = nullptr;

@@ -86,12 +86,7 @@ void PlayScene::checkTimer()
                 if (m_gaugeIconWarn) m_gaugeIconWarn->setVisible(true);
             }
         } else {
-            if (m_timeWarn && app != nullptr) app->stopSoundEffect(static_cast<int>(m_timeWarnSound));
-            m_timeWarn = false;
-            m_timeWarnSound = static_cast<unsigned>(-1);
-            unschedule(&PlayScene::timewarnMyCB);
-            if (m_gaugeIcon) m_gaugeIcon->setVisible(true);
-            if (m_gaugeIconWarn) m_gaugeIconWarn->setVisible(false);
+            stopTimeWarning();
         }
         if (m_gaugeBar) {
             const ve::Rect rect = m_gaugeBar->getTextureRect();
@@ -101,18 +96,32 @@ void PlayScene::checkTimer()
         if (m_warningFrame) m_warningFrame->setVisible(m_timeWarn);
         return;
     }
-    if (m_gaugeIcon) m_gaugeIcon->setVisible(true);
-    if (m_gaugeIconWarn) m_gaugeIconWarn->setVisible(false);
     if (m_warningFrame) m_warningFrame->setVisible(false);
-    if (m_timeWarn) {
-        m_timeWarn = false;
-        if (app != nullptr) app->stopSoundEffect(static_cast<int>(m_timeWarnSound));
-        m_timeWarnSound = static_cast<unsigned>(-1);
-    }
-    unschedule(&PlayScene::timewarnMyCB);
+    stopTimeWarning();
 }
 
-void PlayScene::timewarnMyCB(float) { playSound("TIME_WARN"); }
+void PlayScene::stopTimeWarning()
+{
+    AppManager* app = playApp();
+    if (app != nullptr) {
+        if (m_timeWarnSound != static_cast<unsigned>(-1)) app->stopSoundEffect(static_cast<int>(m_timeWarnSound));
+        for (const unsigned id : m_timeWarnRepeats) app->stopSoundEffect(static_cast<int>(id));
+    }
+    m_timeWarnRepeats.clear();
+    m_timeWarn = false;
+    m_timeWarnSound = static_cast<unsigned>(-1);
+    unschedule(&PlayScene::timewarnMyCB);
+    if (m_gaugeIcon) m_gaugeIcon->setVisible(true);
+    if (m_gaugeIconWarn) m_gaugeIconWarn->setVisible(false);
+}
+
+void PlayScene::timewarnMyCB(float)
+{
+    AppManager* app = playApp();
+    if (app == nullptr) return;
+    const unsigned id = app->playSoundEffect("TIME_WARN");
+    if (id != 0) m_timeWarnRepeats.push_back(id);
+}
 
 void PlayScene::hideOppWaitEffect(float)
 {
@@ -149,7 +158,7 @@ void PlayScene::resetMatchGame()
     data.m_me->m_side = data.m_me->m_side2 = side;
     data.m_opp->m_side = data.m_opp->m_side2 = side == 0 ? 1 : 0;
     data.m_oppSide = data.m_opp->m_side;
-    m_timeWarn = false;
+    stopTimeWarning();
     checkTimer();
     // The result board goes now on both sides: the host's next start reaches the other player
     // only later, and until then its rematch button would file a request for the new match.
@@ -291,10 +300,10 @@ void PlayScene::onMessage(const std::string& message)
         // would reload the boards in the middle of a match.
         const bool forMe = in.command == MatchCommand::Init ? !host : host;
         if (!forMe || data.state != GAME_ST_INIT) return;
+        const int32_t maps[3] = {in.intMember("map1"), in.intMember("map2"), in.intMember("map3")};
+        if (!acceptMatchMaps(maps)) return;
         data.requestState(GAME_ST_MATCH_READY);
-        data.mapIndex[0] = in.intMember("map1");
-        data.mapIndex[1] = in.intMember("map2");
-        data.mapIndex[2] = in.intMember("map3");
+        for (int m = 0; m < 3; ++m) data.mapIndex[m] = maps[m];
         data.myMapIdx = 0;
         data.oppMapIdx = 0;
         if (in.command == MatchCommand::Init) loadMatchMap(0);

@@ -14,6 +14,7 @@
 #include "engine/files/JsonText.h"
 #include "host/HostCalls.h"
 #include "multiplayer/HostPlayerChoice.h"
+#include "multiplayer/MatchEntry.h"
 #include "multiplayer/PayloadMembers.h"
 #include "play/PlayScene.h"
 #include "scenes/TitleScene.h"
@@ -61,7 +62,7 @@ void TitleScene::runPendingAction(int action) {
       break;
     case kPendingMatch:
       lockScreen();
-      sendCommand("startmatch");
+      askForMatch("startmatch");
       break;
     default:
       break;
@@ -105,12 +106,12 @@ bool TitleScene::checkGoogleInvite() {
   }
   if (app->m_invitedAtLogin) {
     app->m_invitedAtLogin = false;
-    sendCommand("gcminviteedok");
+    askForMatch("gcminviteedok");
     return true;
   }
   if (app->m_invited) {
     app->m_invited = false;
-    sendCommand("googleinviteedok");
+    askForMatch("googleinviteedok");
     return true;
   }
   return false;
@@ -160,8 +161,9 @@ void TitleScene::onError(const std::string& message) {
 
 void TitleScene::onMessage(const std::string& message) {
   AppManager* app = manager();
-  // Once the match is starting, a repeated record changes nothing.
-  if (!app || !app->m_titleShown || m_leaving) {
+  // Once the match is starting, a repeated record changes nothing; a record this title did
+  // not ask for (the last opponent's, after a match that ended on the clock) neither.
+  if (!app || !app->m_titleShown || m_leaving || !app->m_matchAsked) {
     return;
   }
   Json::Value payload;
@@ -170,14 +172,11 @@ void TitleScene::onMessage(const std::string& message) {
   }
   const int win = payloadInt(payload, "win");
   const int lose = payloadInt(payload, "lose");
-  const int version = payloadInt(payload, "ver");
-  if (version > 0) {
-    sendCommand("leavematch");
+  if (!match::supportedProtocolVersion(payload)) {
+    // The room is left, so the next request finds a new opponent.
+    cancelMatchRequest();
     m_touchListener->setEnabled(true);
     showOnlineWarning(app->getstringDataStr("gameprotocolversionerror"));
-    return;
-  }
-  if (version < 0) {
     return;
   }
   PlayerDataInfo& opp = *app->m_oppInfo;
@@ -194,10 +193,27 @@ void TitleScene::startMatch(bool host) {
     return;
   }
   app->setStartFlag(host);
+  app->m_matchAsked = false;
   m_touchListener->setEnabled(false);
   PlayScene::m_gamemode = 1;
   leaveTo(PlayScene::scene(), true);
   sendCommand("gamestart");
+}
+
+void TitleScene::askForMatch(const char* command) {
+  if (AppManager* app = manager()) {
+    app->m_matchAsked = true;
+  }
+  sendCommand(command);
+}
+
+void TitleScene::cancelMatchRequest() {
+  AppManager* app = manager();
+  if (!app || !app->m_matchAsked) {
+    return;
+  }
+  app->m_matchAsked = false;
+  sendCommand("leavematch");
 }
 
 void TitleScene::onSetData(const std::string& data) {
@@ -277,7 +293,7 @@ bool TitleScene::onClick_Invite(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, i
     playSound("BTN_CLICK");
     if (signedIn()) {
       sendTrackerInfo("TITLE", "SIDEBAR", "SELECT", "INVITEFRIEND", 1);
-      sendCommand("googleinvite");
+      askForMatch("googleinvite");
     } else {
       signInFor(kPendingNone);
     }
@@ -289,7 +305,7 @@ bool TitleScene::onClick_InviteView(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID even
     playSound("BTN_CLICK");
     if (signedIn()) {
       sendTrackerInfo("TITLE", "SIDEBAR", "SELECT", "INVITATION", 1);
-      sendCommand("googleinviteview");
+      askForMatch("googleinviteview");
     } else {
       signInFor(kPendingNone);
     }

@@ -12,6 +12,7 @@
 #include "host/HostCalls.h"
 #include "more/MoreManager.h"
 #include "more/MoreScene.h"
+#include "play/PauseLayer.h"
 #include "play/StageScene.h"
 #include "scenes/GdprManager.h"
 
@@ -323,6 +324,8 @@ void TitleScene::onExit() { ZvLayer::onExit(); }
 void TitleScene::onExitTransitionDidStart() {
   ZvLayer::onExitTransitionDidStart();
   m_bActive = false;
+  // Stage selection, the more-games page: a player who is not here cannot be seated.
+  cancelMatchRequest();
   if (AppManager* app = manager()) {
     app->stopBackgroundTrack();
     app->removeZvPlayGameListener(this);
@@ -336,9 +339,29 @@ void TitleScene::update(float dt) { ZvLayer::update(dt); }
 
 void TitleScene::onKeyPressed(ve::KeyCode key, ve::Event* event) { ZvLayer::onKeyPressed(key, event); }
 
-void TitleScene::onResume() { ZvLayer::onResume(); }
+void TitleScene::onResume() {
+  ZvLayer::onResume();
+  if (!m_inBackground) {
+    return;
+  }
+  m_inBackground = false;
+  const std::chrono::duration<double> away = std::chrono::steady_clock::now() - m_backgroundSince;
+  // Away longer than a match may stay paused: a player who is not here cannot be seated.
+  if (away.count() > PauseLayer::kPauseCheckDelay) {
+    // Runs before the messages queued meanwhile are handed out: a record that came while the
+    // player was away finds the request given up and starts nothing.
+    cancelMatchRequest();
+  }
+}
 
-void TitleScene::onPause() { ZvLayer::onPause(); }
+void TitleScene::onPause() {
+  ZvLayer::onPause();
+  AppManager* app = manager();
+  if (app && app->m_matchAsked) {
+    m_inBackground = true;
+    m_backgroundSince = std::chrono::steady_clock::now();
+  }
+}
 
 void TitleScene::changeTouchEnable(float /*elapsed*/) {
   unschedule(&TitleScene::changeTouchEnable);

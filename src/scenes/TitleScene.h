@@ -4,6 +4,7 @@
 // pop-up sequence (cross-promotion images, then the daily attendance reward).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -229,6 +230,11 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   void runPendingAction(int action);
   void showOnlineWarning(const std::string& text);
   void startMatch(bool host);
+  // Sends a request that leads to a match and remembers that one was asked for.
+  void askForMatch(const char* command);
+  // Gives up a match asked for and not started: the service takes the player out of its
+  // queue, its invitations or the room just formed.
+  void cancelMatchRequest();
   // The gating of the more/quit/options/share/social buttons.
   bool menuButtonsOpen() const;
   bool optionButtonsOpen() const;
@@ -252,4 +258,10 @@ class TitleScene : public ZvLayer, public ZvPlayGameListener {
   TouchSprite* m_soundOffButton = nullptr;
   TouchSprite* m_gdprButton = nullptr;
   bool m_leaving = false;
+  // A match asked for (a search, an invitation sent or taken) is the application manager's
+  // m_matchAsked: only then does an opponent's record start one, and leaving the title gives
+  // the request up. When the title went to the background with a match asked for, on the
+  // steady clock (the engine's own clock stops in the background).
+  std::chrono::steady_clock::time_point m_backgroundSince{};
+  bool m_inBackground = false;
 };

@@ -230,3 +230,48 @@ TEST_F(MatchConnection, BackKeyLeavesOnlyOnceTheMatchIsDecided)
     kit().pressBack();
     EXPECT_TRUE(play->isLeaving());
 }
+
+TEST_F(MatchConnection, TheOpponentsResumePassesTheHoldOfItsPause)
+{
+    PlayScene* play = startAsGuest();
+    // Through the host's queue, as the bridge takes them: a pause, a move held by it, a resume.
+    const auto post = [](const Json::Value& payload) {
+        Json::Value event(Json::objectValue);
+        event["command"] = "onmessage";
+        event["ret_code"] = "0";
+        event["ret_msg"] = match::styledText(payload);
+        AppManager::setGameMessage(match::styledText(event));
+    };
+    post(match::commandMessage(MatchCommand::Pause));
+    kit().stepFrames(3);
+    ASSERT_EQ(play->gameData().state, GAME_ST_PAUSED);
+    post(match::turnEndMessage(0, 0, 1, 4, 6, 0, 1, ""));
+    Json::Value resume(Json::objectValue);
+    resume["command"] = "MSG_MAIN_RESUME";
+    post(resume);
+    kit().stepFrames(3);
+    EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING) << "the resume ends the pause";
+    kit().stepFrames(3);
+    EXPECT_EQ(play->gameData().oppMoves[0], 1) << "then the held move arrives";
+    EXPECT_TRUE(AppManager::pendingGameMessages().empty());
+    stepAnswering(21.0f);
+    EXPECT_FALSE(play->isLeaving()) << "no pause limit once resumed";
+    EXPECT_TRUE(matchHost().requestsOf("leavematch").empty());
+}
+
+TEST_F(MatchConnection, AnAnsweredPingStartsTheCountOfMissedOnesAgain)
+{
+    enter(false);
+    kit().stepSeconds(15.1f);
+    ASSERT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 3u);
+    ackPing();
+    // Three misses before the answer and three after it are not four in a row.
+    kit().stepSeconds(15.0f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 6u);
+    EXPECT_EQ(dialog("pingError"), nullptr);
+    kit().stepSeconds(5.0f);
+    EXPECT_EQ(matchHost().sentOf(MatchCommand::Ping).size(), 7u);
+    EXPECT_EQ(dialog("pingError"), nullptr) << "four misses after the answer are still needed";
+    kit().stepSeconds(5.0f);
+    EXPECT_NE(dialog("pingError"), nullptr);
+}

@@ -208,16 +208,90 @@ TEST_F(MatchFlow, OpponentFinishingFirstEndsTheMatchByTheRule)
     EXPECT_EQ(play->gameData().oppMapIdx, 3) << "repeated end messages are ignored";
 }
 
-TEST_F(MatchFlow, StartMessageWithMapsOutsideTheFileGivesEmptyBoardsAndAMatchThatStillEnds)
+TEST_F(MatchFlow, StartMessageWithAHostileBoardGivesAtMostSixteenBlocks)
 {
     PlayScene* play = enter(false);
-    const int32_t maps[3] = {-5, 2147483647, 0};
+    const int32_t maps[3] = {165, 166, 167};
     deliverJson(match::initMessage(false, maps, "{\"blockcnt\": 99, \"blocklist\": 3}"));
     EXPECT_EQ(matchHost().sentOf(MatchCommand::InitAck).size(), 1u);
     EXPECT_EQ(play->oppBlockSprites().size(), 16u) << "at most sixteen blocks, all zero";
-    for (int m = 0; m < 3; ++m) EXPECT_EQ(play->miniBoard(m)->getChildrenCount(), m == 2 ? 3u : 0u) << m;
     stepAnswering(2.0f);
     EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
-    stepAnswering(81.0f);
-    EXPECT_EQ(play->gameData().state, GAME_ST_OVER);
+}
+
+TEST_F(MatchFlow, MapsOutsideTheMatchRangeAreRefusedWithoutARecord)
+{
+    const struct {
+        bool host;
+        int32_t maps[3];
+    } cases[] = {
+        {false, {0, 1, 2}},   {false, {166, 167, 168}}, {false, {-5, -4, -3}},
+        {false, {1, 2, 2147483647}}, {true, {1, 2, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.maps[0] << " " << c.maps[1] << " " << c.maps[2] << " host " << c.host);
+        matchHost().requests.clear();
+        PlayScene* play = enter(c.host);
+        deliverJson(match::initMessage(c.host, c.maps, oppMapData()));
+        EXPECT_TRUE(matchHost().sentOf(MatchCommand::InitAck).empty());
+        EXPECT_EQ(matchHost().requestsOf("leavematch").size(), 1u) << "the room is left";
+        PopLayer* notice = kit().findByName<PopLayer>("matchRefused");
+        ASSERT_NE(notice, nullptr);
+        EXPECT_NE(notice->getMessageLabel()->getString().find("cancelled"), std::string::npos);
+        // Nothing the other device sends afterwards starts or decides a match.
+        const int32_t good[3] = {1, 2, 3};
+        deliverJson(match::initMessage(c.host, good, oppMapData()));
+        deliverJson(match::endMessage(3));
+        stepAnswering(90.0f);
+        EXPECT_NE(play->gameData().state, GAME_ST_PLAYING);
+        deliverJson(match::commandMessage(MatchCommand::GiveUp));
+        EXPECT_EQ(save().getWin() + save().getDraw() + save().getLose(), 0);
+        kit().tapNode(dialogButton(notice, PopLayer::kOkZ));
+        EXPECT_TRUE(play->isLeaving());
+        kit().runScene(ve::Scene::create());
+        kit().stepFrames(2);
+        EXPECT_EQ(save().getWin() + save().getDraw() + save().getLose(), 0) << "nor does the scene's end";
+    }
+}
+
+TEST_F(MatchFlow, TheWarningSoundStopsWheneverTheWarningDoes)
+{
+    const struct {
+        const char* way;
+        void (*stop)(MatchFlow&);
+    } cases[] = {
+        {"own clock", [](MatchFlow& f) { f.stepAnswering(12.0f); }},
+        {"opponent finished", [](MatchFlow& f) { f.deliverJson(match::endMessage(3)); }},
+        {"opponent gone", [](MatchFlow& f) { f.report("oppout"); }},
+        {"rematch", [](MatchFlow& f) {
+             f.deliverJson(match::commandMessage(MatchCommand::Retry));
+             f.deliverJson(match::endMessage(3));
+             f.kit().stepSeconds(0.6f);
+             f.kit().audio().clearCalls();
+             f.tapNamed("matchRetry");
+         }},
+        {"leaving", [](MatchFlow& f) {
+             f.leaveThroughThePause(f.scene());
+             f.kit().stepFrames(2);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        PlayScene* play = startAsGuest();
+        stepAnswering(60.0f);
+        kit().audio().clearCalls();
+        stepAnswering(10.5f);
+        ASSERT_TRUE(play->isTimeWarning());
+        ASSERT_GE(effectsPlayed("time_warn.wav"), 3) << "the warning and its repeats";
+        std::vector<unsigned> warnings;
+        for (const auto& call : kit().audio().callsOf("playEffect")) {
+            if (call.path == "mfx/time_warn.wav") warnings.push_back(call.id);
+        }
+        c.stop(*this);
+        kit().stepFrames(1);
+        EXPECT_FALSE(play->isTimeWarning());
+        for (const unsigned id : warnings) EXPECT_EQ(kit().audio().activeEffects().count(id), 0u) << id;
+        kit().runScene(ve::Scene::create());
+        kit().stepFrames(2);
+    }
 }

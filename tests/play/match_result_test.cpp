@@ -191,3 +191,28 @@ TEST_F(MatchResult, MenuLeavesForTheTitleOnce)
     EXPECT_TRUE(play->isLeaving());
     EXPECT_FALSE(play->isTouchInputEnabled());
 }
+
+TEST_F(MatchResult, TheOpponentsRequestAloneStartsNoRematch)
+{
+    // Before or after the local end: either way the local player must ask too.
+    for (const bool beforeTheEnd : {true, false}) {
+        SCOPED_TRACE(beforeTheEnd ? "asked before the end" : "asked after the end");
+        matchHost().requests.clear();
+        PlayScene* play = enter(true);
+        const int32_t maps[3] = {1, 2, 3};
+        deliverJson(match::initMessage(true, maps, oppMapData()));
+        kit().stepSeconds(1.7f);
+        if (beforeTheEnd) deliverJson(match::commandMessage(MatchCommand::Retry));
+        deliverJson(match::endMessage(3));
+        if (!beforeTheEnd) deliverJson(match::commandMessage(MatchCommand::Retry));
+        stepAnswering(3.0f);
+        EXPECT_EQ(play->gameData().state, GAME_ST_OVER);
+        EXPECT_EQ(matchHost().sentOf(MatchCommand::Init).size(), 1u) << "no new start";
+        EXPECT_TRUE(kit().findByName("matchBoard")->isVisible());
+        ASSERT_TRUE(tapNamed("matchRetry"));
+        kit().stepFrames(2);
+        EXPECT_EQ(matchHost().sentOf(MatchCommand::Init).size(), 2u) << "both asked";
+        kit().runScene(ve::Scene::create());
+        kit().stepFrames(2);
+    }
+}

@@ -70,6 +70,14 @@ class TitleOnlineTest : public ::testing::Test {
     EXPECT_EQ(onlineDialog(), nullptr);
   }
   std::string text(const char* key) { return game.manager()->getstringDataStr(key); }
+  // Signed in, the multiplayer button asks for a match; the requests start empty again.
+  void askForMatch() {
+    signIn();
+    host->calls.clear();
+    game.tapNamed("title_multi");
+    ASSERT_EQ(host->requests(), std::vector<std::string>{"startmatch"});
+    host->calls.clear();
+  }
 
   GameDriver game;
   OnlineHost* host = nullptr;
@@ -243,22 +251,62 @@ TEST_F(TitleOnlineTest, ErrorAndRoomEventsShowAWarningThatOkCloses) {
   EXPECT_EQ(onlineDialog(), nullptr);
 }
 
-TEST_F(TitleOnlineTest, NewerProtocolIsRefusedAndANegativeVersionIgnored) {
-  event("onmessage", "0", R"({"command":"SendSaveData","win":1,"lose":1,"ver":1})");
-  EXPECT_EQ(host->requests(), std::vector<std::string>{"leavematch"});
-  EXPECT_EQ(dialogText(), withBreaks(text("gameprotocolversionerror")));
-  closeDialogWithOk();
+TEST_F(TitleOnlineTest, AnotherProtocolVersionIsRefusedAndTheRoomLeft) {
+  // Newer, older, fractional and beyond 32 bits: each is another version. Mistyped members read
+  // as 0, as every integer member does.
+  for (const char* version : {"1", "-1", "0.5", "4294967296"}) {
+    SCOPED_TRACE(version);
+    askForMatch();
+    event("onmessage", "0", std::string(R"({"command":"SendSaveData","win":1,"lose":1,"ver":)") + version + "}");
+    EXPECT_EQ(host->requests(), std::vector<std::string>{"leavematch"});
+    EXPECT_EQ(dialogText(), withBreaks(text("gameprotocolversionerror")));
+    EXPECT_FALSE(game.inTransition());
+    closeDialogWithOk();
+    event("onmessage", "0", R"({"command":"sendsavedata","ver":0})");
+    EXPECT_FALSE(game.inTransition()) << "the refused room starts nothing afterwards";
+    event("googlelogout", "0");
+  }
 
-  host->calls.clear();
-  for (const char* payload : {R"({"command":"sendsavedata","ver":-1})", R"({"command":"sendmydata","ver":0})",
-                              "not json", R"(["sendsavedata"])", R"({"command":7,"ver":0})"}) {
+  askForMatch();
+  for (const char* payload : {R"({"command":"sendmydata","ver":0})", "not json", R"(["sendsavedata"])",
+                              R"({"command":7,"ver":0})"}) {
     event("onmessage", "0", payload);
     EXPECT_TRUE(host->requests().empty()) << payload;
     EXPECT_FALSE(game.inTransition()) << payload;
   }
 }
 
+TEST_F(TitleOnlineTest, ARecordThisTitleDidNotAskForStartsNothing) {
+  // The last opponent's record after a match that ended on the clock reaches the new title.
+  signIn();
+  event("onmessage", "0", R"({"command":"sendsavedata","win":1,"lose":1,"ver":0})");
+  event("onmessage", "0", R"({"command":"sendsavedata","win":1,"lose":1,"ver":3})");
+  EXPECT_FALSE(game.inTransition());
+  EXPECT_EQ(onlineDialog(), nullptr);
+  // Nothing was asked for, so leaving the title gives nothing up.
+  game.tap(title->getLevelButton(0));
+  ASSERT_TRUE(game.inTransition());
+  game.kit().stepFrames(1);
+  EXPECT_TRUE(host->requests().empty());
+}
+
+TEST_F(TitleOnlineTest, LeavingTheTitleGivesUpTheMatchAskedFor) {
+  askForMatch();
+  // A moment in the background keeps the request (a longer absence is a test of the real
+  // programs: it is measured on the wall clock).
+  game.kit().enterBackground();
+  game.kit().enterForeground();
+  EXPECT_TRUE(host->requests().empty());
+  game.kit().stepSeconds(TitleScene::kTouchLockSeconds + 0.1f);
+  ASSERT_TRUE(title->isTouchInputEnabled());
+  game.tap(title->getLevelButton(0));
+  ASSERT_TRUE(game.inTransition());
+  game.kit().stepFrames(1);
+  EXPECT_EQ(host->requests(), std::vector<std::string>{"leavematch"});
+}
+
 TEST_F(TitleOnlineTest, OpponentRecordStartsTheMatchOnceWithTheHostChosen) {
+  askForMatch();
   AppManager* app = game.manager();
   app->m_myInfo->m_win = 3;
   app->m_myInfo->m_lose = 1;

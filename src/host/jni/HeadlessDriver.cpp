@@ -6,6 +6,7 @@
 //   "start" root      launches the start-up handler with `root` as resource root: "true"/"false"
 //   "step" n          runs n frames of 1/60 s
 //   "stop"            the start-up handler's shutdown, then the engine is reset
+//   "running"         whether a session is open: "true"/"false"
 //   "background", "foreground"   the application leaves and returns
 //   "probe"           registers a main layer that counts onPause calls ("pauses" reads it);
 //                     "unprobe" registers none
@@ -15,12 +16,17 @@
 //   "call" wrapper\ntext, "callOnThread" wrapper\ntext
 //                     a host call through its native wrapper with `text` as its text argument
 //                     (on a new native thread for the second); returns the result as text
-// Not built into a device library.
+// A session still open when the process exits (a VM that leaves while the game runs) is
+// stopped the same way before the engine's own statics go. Not built into a device library.
+#include "host/jni/HeadlessDriver.h"
+
 #include <jni.h>
 
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <array>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,9 +38,13 @@
 #include "engine/audio/NullAudioBackend.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionScene.h"
+#include "engine/net/HttpClient.h"
 #include "engine/testkit/TestKit.h"
+#include "host/Host.h"
 #include "host/HostCalls.h"
 #include "host/NativeEntryPoints.h"
+#include "host/jni/JniLog.h"
+#include "host/jni/JniRegistration.h"
 #include "host/jni/JniStrings.h"
 #include "more/MoreScene.h"
 #include "scenes/AgreeScene.h"
@@ -78,7 +88,38 @@ struct Session {
   ve::RefPtr<PauseProbe> probe;
 };
 
-std::unique_ptr<Session> g_session;
+// Not an object with a destructor of its own: at exit the session is stopped by
+// stopAtExit, before the engine singletons it uses are destroyed.
+Session* g_session = nullptr;
+bool g_stopRegistered = false;
+
+void stopSession() {
+  if (AppManager* manager = AppManager::sharedAppManager()) {
+    manager->removeZvPlayGameListener(&g_session->recorder);
+    if (manager->getMainLayer() == g_session->probe.get()) manager->setMainLayer(nullptr);
+  }
+  ve::Director::getInstance()->setApplicationDelegate(nullptr);
+  g_session->delegate.reset();
+  delete g_session;
+  g_session = nullptr;
+}
+
+// Runs at process exit on whatever thread ends the process (a VM's own), while the VM is
+// going away: host calls are no longer made.
+void stopAtExit() {
+  if (g_session == nullptr) return;
+  setHost(nullptr);
+  stopSession();
+  jniLog("the headless game was still running at exit: stopped");
+}
+
+// Registered once, after the first session made every engine singleton it uses, so that
+// exit runs it before their destructors.
+void stopAtExitFromNowOn() {
+  if (g_stopRegistered) return;
+  ve::HttpClient::getInstance();
+  g_stopRegistered = std::atexit(stopAtExit) == 0;
+}
 
 std::string flag(bool value) { return value ? "true" : "false"; }
 
@@ -142,27 +183,28 @@ std::string hostCall(const std::string& argument, bool onNativeThread) {
 std::string run(const std::string& name, const std::string& argument) {
   if (name == "start") {
     if (g_session) return "false";
-    g_session = std::make_unique<Session>(argument);
-    AppManager::restartSharedAppManager();
+    g_session = new Session(argument);
     g_session->delegate = std::make_unique<AppDelegate>();
-    const bool launched = g_session->kit.launch(*g_session->delegate);
+    // The launch as the kit makes it, with the recorder listening before the first frame, so
+    // that it hears messages the host posted before the game started.
+    ve::Director::getInstance()->setApplicationDelegate(g_session->delegate.get());
+    g_session->delegate->initContextAttributes();
+    const bool launched = g_session->delegate->applicationDidFinishLaunching();
     if (AppManager* manager = AppManager::sharedAppManager()) {
       manager->addZvPlayGameListener(&g_session->recorder);
     }
+    g_session->kit.stepFrames(1);
+    stopAtExitFromNowOn();
     return flag(launched);
   }
+  if (name == "running") return flag(g_session != nullptr);
   if (name == "call") return hostCall(argument, false);
   if (name == "callOnThread") return hostCall(argument, true);
   if (!g_session) return "";
 
   AppManager* manager = AppManager::sharedAppManager();
   if (name == "stop") {
-    if (manager != nullptr) manager->removeZvPlayGameListener(&g_session->recorder);
-    if (manager != nullptr && manager->getMainLayer() == g_session->probe.get()) manager->setMainLayer(nullptr);
-    ve::Director::getInstance()->setApplicationDelegate(nullptr);
-    g_session->delegate.reset();
-    g_session.reset();
-    AppManager::restartSharedAppManager();
+    stopSession();
     return "";
   }
   if (name == "step") {
@@ -193,9 +235,14 @@ std::string run(const std::string& name, const std::string& argument) {
   return "";
 }
 
+jstring JNICALL command(JNIEnv* env, jclass, jstring name, jstring argument) {
+  return javaFromText(env, run(textFromJava(env, name), textFromJava(env, argument)));
+}
+
 }  // namespace
 
-extern "C" JNIEXPORT jstring JNICALL Java_com_zorvane_test_HeadlessGame_command(JNIEnv* env, jclass, jstring name,
-                                                                                jstring argument) {
-  return javaFromText(env, run(textFromJava(env, name), textFromJava(env, argument)));
+void registerHeadlessDriver(JNIEnv* env) {
+  const std::array rows{NativeMethodRow{"command", "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;",
+                                        reinterpret_cast<void*>(&command)}};
+  registerNativeMethods(env, "com/zorvane/test/HeadlessGame", rows);
 }

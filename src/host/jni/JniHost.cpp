@@ -6,6 +6,7 @@
 
 #include "host/HostMethods.h"
 #include "host/jni/JniEnvironment.h"
+#include "host/jni/JniLog.h"
 #include "host/jni/JniStrings.h"
 
 namespace {
@@ -74,28 +75,60 @@ bool javaArguments(JNIEnv* env, const char* signature, const std::vector<HostVal
   return true;
 }
 
+// The text of a Java string result of a call on an object, or "" when it cannot be had.
+std::string callForText(JNIEnv* env, jobject target, const char* className, const char* methodName) {
+  jclass type = env->FindClass(className);
+  if (clearJavaException(env) || type == nullptr) return std::string();
+  jmethodID id = env->GetMethodID(type, methodName, "()Ljava/lang/String;");
+  if (clearJavaException(env) || id == nullptr) return std::string();
+  auto text = static_cast<jstring>(env->CallObjectMethod(target, id));
+  if (clearJavaException(env)) return std::string();
+  return textFromJava(env, text);
+}
+
+// Clears the exception a host method threw and logs it with the method's name, the
+// exception's class and its message. True when there was one.
+bool reportJavaException(JNIEnv* env, const HostMethod& method) {
+  if (!env->ExceptionCheck()) return false;
+  jthrowable thrown = env->ExceptionOccurred();
+  env->ExceptionClear();
+  std::string typeName = "an unknown exception";
+  std::string message;
+  if (thrown != nullptr && env->PushLocalFrame(8) == JNI_OK) {
+    jclass type = env->GetObjectClass(thrown);
+    if (type != nullptr) typeName = callForText(env, type, "java/lang/Class", "getName");
+    message = callForText(env, thrown, "java/lang/Throwable", "getMessage");
+    env->PopLocalFrame(nullptr);
+  }
+  clearJavaException(env);
+  jniLog("host method %s.%s%s threw %s: %s", method.className, method.methodName, method.signature,
+         typeName.c_str(), message.c_str());
+  return true;
+}
+
 // Calls the method; nullopt when it threw.
-std::optional<HostValue> invoke(JNIEnv* env, jclass type, jmethodID id, char returnKind, const jvalue* values) {
+std::optional<HostValue> invoke(JNIEnv* env, const HostMethod& method, jclass type, jmethodID id, char returnKind,
+                                const jvalue* values) {
   std::optional<HostValue> result;
   switch (returnKind) {
     case 'I': {
       const jint value = env->CallStaticIntMethodA(type, id, values);
-      if (!clearJavaException(env)) result = HostValue{int32_t(value)};
+      if (!reportJavaException(env, method)) result = HostValue{int32_t(value)};
       break;
     }
     case 'Z': {
       const jboolean value = env->CallStaticBooleanMethodA(type, id, values);
-      if (!clearJavaException(env)) result = HostValue{value == JNI_TRUE};
+      if (!reportJavaException(env, method)) result = HostValue{value == JNI_TRUE};
       break;
     }
     case 'S': {
       auto text = static_cast<jstring>(env->CallStaticObjectMethodA(type, id, values));
-      if (!clearJavaException(env)) result = HostValue{textFromJava(env, text)};
+      if (!reportJavaException(env, method)) result = HostValue{textFromJava(env, text)};
       break;
     }
     default:
       env->CallStaticVoidMethodA(type, id, values);
-      if (!clearJavaException(env)) result = HostValue{std::monostate{}};
+      if (!reportJavaException(env, method)) result = HostValue{std::monostate{}};
       break;
   }
   return result;
@@ -106,10 +139,23 @@ std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env) {
   std::unique_ptr<JniHost> host(new JniHost(vm));
   for (size_t i = 0; i < kClassNames.size(); ++i) {
     jclass local = env->FindClass(kClassNames[i]);
-    if (clearJavaException(env) || local == nullptr) continue;
+    if (clearJavaException(env) || local == nullptr) {
+      jniLog("host class %s not found: calls to its methods are skipped", kClassNames[i]);
+      continue;
+    }
     host->m_classes[i] = static_cast<jclass>(env->NewGlobalRef(local));
     clearJavaException(env);
     env->DeleteLocalRef(local);
+  }
+  // Every method of a class that is there is looked up now, so that a host whose methods do
+  // not match the game's table is reported once, at load, and not at the first call.
+  for (const HostMethod& method : hostMethodTable()) {
+    jclass type = host->classFor(method.className);
+    if (type == nullptr) continue;
+    if (host->methodFor(env, method, type) == nullptr) {
+      jniLog("host method %s.%s%s not found: calls to it (%s) are skipped", method.className, method.methodName,
+             method.signature, method.wrapper);
+    }
   }
   return host;
 }
@@ -158,7 +204,7 @@ std::optional<HostValue> JniHost::callStatic(const HostMethod& method, const std
   std::vector<jvalue> values;
   char returnKind = 'V';
   if (javaArguments(env, method.signature, arguments, values, returnKind)) {
-    result = invoke(env, type, id, returnKind, values.data());
+    result = invoke(env, method, type, id, returnKind, values.data());
   }
   env->PopLocalFrame(nullptr);
   return result;

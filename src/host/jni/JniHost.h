@@ -1,11 +1,12 @@
 // JniHost: the device's host, reached over JNI. The host classes are resolved once, when the
 // library is loaded, through the class loader that loaded it (the application's own: a
 // thread the VM did not start would find only system classes by name), and kept as global
-// references. Each call looks its static method up by name and signature (once; the answer
-// is kept, a missing method included), attaches the calling thread when needed, converts the
-// arguments, calls, and copies a returned text. A missing class or method, a signature the
-// arguments do not fit, or a Java exception skips the call so that the wrapper returns its
-// default; no exception is ever left pending and every local reference is released.
+// references; every method of the host method table is looked up then too, and a class or
+// method the host lacks is logged once. Each call attaches the calling thread when needed,
+// converts the arguments, calls, and copies a returned text. A missing class or method, a
+// signature the arguments do not fit, or a Java exception (logged with the method's name and
+// the exception's class and message) skips the call so that the wrapper returns its default;
+// no exception is ever left pending and every local reference is released.
 #pragma once
 
 #include <jni.h>

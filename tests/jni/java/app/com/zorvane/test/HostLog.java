@@ -27,6 +27,8 @@ public final class HostLog {
     public static volatile String uuid = "device-1";
     public static volatile String reply = "{\"ret_code\": \"0\"}";
     public static volatile boolean online = true;
+    // When set, the game-service request method posts this host message before it returns.
+    public static volatile String answerAtOnce = null;
 
     private static final List<Call> calls = new ArrayList<>();
 

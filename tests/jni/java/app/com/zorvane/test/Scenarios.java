@@ -3,6 +3,8 @@ package com.zorvane.test;
 import com.zorvane.util.CrossManager;
 import com.zorvane.util.MoreManager;
 import com.zorvane.util.NativeMethods;
+import java.io.File;
+import java.lang.reflect.InvocationTargetException;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.concurrent.CyclicBarrier;
@@ -22,16 +24,39 @@ public final class Scenarios {
         System.load(library);
         switch (suite) {
             case "host":
+                entryPointsWhileStopped("before the first start");
+                final String early = "{\"posted\": \"before the start\"}";
+                NativeMethods.NativeZvPlayGameMessageEnd(hostMessage(early));
                 startUpToTitle(assets);
+                checkEqual(early, HeadlessGame.command("delivered", "0"), "a message posted before the start");
                 hostCallsOnANativeThread();
                 textsRoundTrip();
                 messagesFromEightThreads();
                 entryPoints();
+                entryPointsFromEightThreads();
+                answerDuringADispatch();
                 unreadableReply();
                 goEnd();
+                entryPointsWhileStopped("after the stop");
+                secondSession(assets);
                 break;
             case "missing":
                 missingHostMethods(assets);
+                unboundNativeMethods();
+                break;
+            case "exit":
+                // The runner ends the VM with this session still running.
+                launch(assets);
+                break;
+            case "device":
+                entryPointsWhileStopped("before SDL_main");
+                break;
+            case "deviceStopped":
+                // SDL_main ran a session in between, with this VM's host.
+                List<String> calls = trace(HostLog.calls());
+                check(inOrder(calls, "getLanguage", "gdpr_getCountry", "sendTrackerScreenInfo LOGO"),
+                      "SDL_main's session called the host: " + calls);
+                entryPointsWhileStopped("after SDL_main");
                 break;
             default:
                 check(false, "unknown suite " + suite);
@@ -244,6 +269,135 @@ public final class Scenarios {
         HeadlessGame.step(1);
         checkEqual("true", HeadlessGame.command("ended"), "ended");
         HeadlessGame.command("stop");
+    }
+
+    // Every entry point of the host, called once.
+    static void callEveryEntryPoint(int round) {
+        NativeMethods.NativeSetSoundMuteOn();
+        NativeMethods.NativeSetSoundMuteOff();
+        NativeMethods.NativeSetSoundResume();
+        NativeMethods.NativeSetCloudReset(round % 2 == 0);
+        NativeMethods.NativeGetCloudReset();
+        NativeMethods.NativeSetPause();
+        NativeMethods.NativeContinueGame(true);
+        NativeMethods.NativeCountryCode(82);
+        MoreManager.NativeInstallPackage("com.example.game" + round);
+        MoreManager.NativeMoreSet("AOS_PACKAGE", "png", "KR", "com.zorvane.velmstone", "", 0, 1);
+        CrossManager.NativeCrossSet("a", "b", "c", "d", KOREAN_EMOJI);
+    }
+
+    // Without a running game the entry points do nothing: no host call, no file in the
+    // default writable folder, no game.
+    static void entryPointsWhileStopped(String when) {
+        HostLog.clear();
+        callEveryEntryPoint(0);
+        NativeMethods.NativeGoEnd();
+        check(!NativeMethods.NativeGetCloudReset(), "cloud reset reads false " + when);
+        checkEqual("[]", HostLog.calls().toString(), "host calls " + when);
+        String home = System.getenv("XDG_DATA_HOME");
+        String[] files = home == null ? null : new File(home).list();
+        check(home != null && (files == null || files.length == 0),
+              "nothing written to the default folder " + when + ": " + (files == null ? "-" : String.join(",", files)));
+    }
+
+    // Eight host threads call every entry point while the engine thread runs frames; each
+    // thread ends with sound on and the cloud reset cleared, so that is where the game ends.
+    static void entryPointsFromEightThreads() {
+        final int threads = 8;
+        final int rounds = 25;
+        final int before = HeadlessGame.number("deliveredCount");
+        HeadlessGame.command("probe");
+        final CyclicBarrier start = new CyclicBarrier(threads);
+        List<Thread> callers = new ArrayList<>();
+        for (int t = 0; t < threads; ++t) {
+            final int thread = t;
+            Thread caller = new Thread(() -> {
+                try {
+                    start.await();
+                } catch (Exception e) {
+                    return;
+                }
+                for (int round = 0; round < rounds; ++round) {
+                    callEveryEntryPoint(round);
+                    NativeMethods.NativeZvPlayGameMessageEnd(hostMessage("{\"caller\": " + thread + ", \"round\": " + round + "}"));
+                }
+                NativeMethods.NativeSetSoundMuteOff();
+                NativeMethods.NativeSetCloudReset(false);
+            });
+            callers.add(caller);
+            caller.start();
+        }
+        boolean calling = true;
+        while (calling) {
+            HeadlessGame.step(1);
+            calling = false;
+            for (Thread caller : callers) {
+                calling |= caller.isAlive();
+            }
+        }
+        for (Thread caller : callers) {
+            try {
+                caller.join();
+            } catch (InterruptedException e) {
+                check(false, "interrupted");
+            }
+        }
+        final int total = threads * rounds;
+        for (int frame = 0; frame < FRAME_LIMIT && HeadlessGame.number("deliveredCount") < before + total; ++frame) {
+            HeadlessGame.step(1);
+        }
+        checkEqual(before + total, HeadlessGame.number("deliveredCount"), "messages of the callers delivered");
+        checkEqual("true", HeadlessGame.command("music"), "music on after the callers");
+        checkEqual("true", HeadlessGame.command("sound"), "sound on after the callers");
+        check(!NativeMethods.NativeGetCloudReset(), "cloud reset cleared after the callers");
+        checkEqual(threads * rounds, HeadlessGame.number("pauses"), "every pause reached the main layer");
+        HeadlessGame.command("unprobe");
+        checkEqual("false", HeadlessGame.command("ended"), "still running after the callers");
+    }
+
+    // The cloud record's merge sends a request while the message is dispatched; the host
+    // answers it with a message of its own before it returns, on the engine thread.
+    static void answerDuringADispatch() {
+        final int before = HeadlessGame.number("deliveredCount");
+        final String answer = "{\"answered\": \"at once\"}";
+        HostLog.answerAtOnce = hostMessage(answer);
+        NativeMethods.NativeZvPlayGameMessageEnd("{\"command\": \"onsetdata\", \"ret_code\": \"0\", \"ret_msg\": "
+            + "\"{\\\"setdatacom\\\": \\\"checksavedata\\\", \\\"value\\\": \\\"{}\\\"}\"}");
+        for (int frame = 0; frame < FRAME_LIMIT && HeadlessGame.number("deliveredCount") == before; ++frame) {
+            HeadlessGame.step(1);
+        }
+        HostLog.answerAtOnce = null;
+        checkEqual(answer, HeadlessGame.command("delivered", Integer.toString(before)), "the host's answer during a dispatch");
+    }
+
+    // The game starts again in the same process and runs a whole second session.
+    static void secondSession(String assets) {
+        startUpToTitle(assets);
+        NativeMethods.NativeSetSoundMuteOn();
+        checkEqual("false", HeadlessGame.command("music"), "music muted in the second session");
+        NativeMethods.NativeSetSoundMuteOff();
+        NativeMethods.NativeGoEnd();
+        HeadlessGame.step(1);
+        checkEqual("true", HeadlessGame.command("ended"), "the second session ended");
+        HeadlessGame.command("stop");
+        checkEqual("false", HeadlessGame.command("running"), "stopped again");
+        entryPointsWhileStopped("after the second stop");
+    }
+
+    // A host whose NativeMethods class declares NativeZvPlayGameMessageEnd with an int and
+    // lacks NativeCountryCode: the first is left unbound (the load logged it), so a call
+    // throws instead of reaching native code; the methods that match still work.
+    static void unboundNativeMethods() {
+        try {
+            Class<?> natives = Class.forName("com.zorvane.util.NativeMethods", true, Scenarios.class.getClassLoader());
+            natives.getMethod("NativeZvPlayGameMessageEnd", int.class).invoke(null, 7);
+            check(false, "a native method with another signature was called");
+        } catch (InvocationTargetException e) {
+            check(e.getCause() instanceof UnsatisfiedLinkError, "unbound method throws " + e.getCause());
+        } catch (ReflectiveOperationException e) {
+            check(false, "no such method: " + e);
+        }
+        check(!NativeMethods.NativeGetCloudReset(), "a matching native method still works");
     }
 
     // An older host: GdprManager absent, hideAd missing, methods with other signatures and
