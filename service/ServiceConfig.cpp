@@ -54,6 +54,9 @@ const char* serviceUsage() {
          "  --data DIR             folder of the record file service.sqlite (default: in memory)\n"
          "  --store STORE          sqlite:PATH (a record file) or postgresql://USER@HOST/DB (default:\n"
          "                         service.sqlite in the --data folder)\n"
+         "  --tls-cert FILE        TLS on every connection: the certificate chain (PEM)\n"
+         "  --tls-key FILE         and its private key (PEM); both or neither\n"
+         "  --tls-handshake-timeout S  cut a connection whose TLS handshake takes longer (10)\n"
          "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
          "  --verbose              log every request\n"
          "  --faults               honour the test requests that drop, delay or cut messages\n"
@@ -127,6 +130,17 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
       const bool known = config.store.rfind("sqlite:", 0) == 0 || config.store.rfind("postgresql://", 0) == 0 ||
                          config.store.rfind("postgres://", 0) == 0;
       if (!known) result.error = "--store needs sqlite:PATH or postgresql://...";
+    } else if (name == "--tls-cert") {
+      if (!value(config.tlsCertFile)) return result;
+      if (config.tlsCertFile.empty()) result.error = "--tls-cert needs a file";
+    } else if (name == "--tls-key") {
+      if (!value(config.tlsKeyFile)) return result;
+      if (config.tlsKeyFile.empty()) result.error = "--tls-key needs a file";
+    } else if (name == "--tls-handshake-timeout") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 0.1, 3600, config.tlsHandshakeSeconds)) {
+        result.error = "--tls-handshake-timeout needs seconds";
+      }
     } else if (name == "--assets") {
       if (!value(config.assetsDir)) return result;
     } else if (name == "--practice-wait") {
@@ -162,6 +176,7 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
     }
     if (!result.error.empty()) return result;
   }
+  if (config.tlsCertFile.empty() != config.tlsKeyFile.empty()) result.error = "--tls-cert and --tls-key go together";
   return result;
 }
 

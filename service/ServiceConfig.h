@@ -21,6 +21,10 @@ struct ServiceConfig {
   std::string dataDir = {};            // empty: records are kept in memory only
   // The store when not the SQLite file in dataDir: "sqlite:PATH" or a "postgresql://" URL.
   std::string store = {};
+  // TLS on every connection of the listener when both are set (PEM files).
+  std::string tlsCertFile = {};
+  std::string tlsKeyFile = {};
+  double tlsHandshakeSeconds = 10.0;  // a connection whose TLS handshake takes longer is cut
   bool verbose = false;                // log every request, not only refusals and cuts
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move

@@ -7,6 +7,7 @@
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
+#include "TlsContext.h"
 
 namespace vs {
 
@@ -83,6 +84,10 @@ Json::Value ServiceCore::event(const char* command, const char* code, const std:
 }
 
 bool ServiceCore::start(std::string& error) {
+  if (!m_config.tlsCertFile.empty() || !m_config.tlsKeyFile.empty()) {
+    m_tls = makeServerTlsContext(m_config.tlsCertFile, m_config.tlsKeyFile, error);
+    if (!m_tls) return false;
+  }
   m_store = openServiceStore(m_config, error);
   if (!m_store) return false;
   asio::error_code code;
@@ -106,7 +111,8 @@ bool ServiceCore::start(std::string& error) {
   accept();
   m_running = true;
   m_thread = std::thread([this] { m_io.run(); });
-  log(LogLevel::Info, "listening on " + m_config.listenAddress + ":" + std::to_string(m_port));
+  log(LogLevel::Info, std::string("listening on ") + m_config.listenAddress + ":" + std::to_string(m_port) +
+                         (m_tls ? " (TLS)" : ""));
   return true;
 }
 

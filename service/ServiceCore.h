@@ -6,6 +6,7 @@
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl/context.hpp>
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -23,6 +24,7 @@
 
 #include "RateBucket.h"
 #include "ServiceConfig.h"
+#include "ServiceMetrics.h"
 #include "ServiceRoom.h"
 #include "ServiceStore.h"
 
@@ -55,6 +57,10 @@ class ServiceCore {
   void log(LogLevel level, const std::string& text) const;
   const ServiceConfig& config() const { return m_config; }
   asio::io_context& io() { return m_io; }
+  ServiceMetrics& metrics() { return m_metrics; }
+  void countTlsFailure() { ++m_metrics.tlsHandshakeFailures; }
+  // The listener's TLS context; null for plain TCP.
+  asio::ssl::context* tls() { return m_tls.get(); }
   std::string write(const Json::Value& value);
   std::chrono::steady_clock::time_point now() const;
   // A connection's waiting output went from `before` to `after` bytes.
@@ -107,6 +113,7 @@ class ServiceCore {
 
   ServiceConfig m_config;
   asio::io_context m_io;
+  std::unique_ptr<asio::ssl::context> m_tls;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_acceptRetry;
   bool m_acceptFailing = false;
@@ -135,6 +142,7 @@ class ServiceCore {
   std::map<std::string, RateBucket> m_invitesReceived;
   std::map<std::string, RateBucket> m_practiceMaps;
 
+  ServiceMetrics m_metrics;
   mutable std::mutex m_countMutex;
   std::map<std::string, std::size_t> m_counts;
 };

@@ -32,6 +32,7 @@ Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessi
   const auto endpoint = m_socket.remote_endpoint(code);
   m_peer = code ? m_address + ":?" : m_address + ":" + std::to_string(endpoint.port());
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
+  if (core.tls()) m_tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, *core.tls());
 }
 
 std::string Session::label() const {
@@ -42,9 +43,45 @@ std::string Session::label() const {
 }
 
 void Session::start() {
+  if (m_tls) {
+    handshake();
+    return;
+  }
   armHello();
   armIdle();
   readLine();
+}
+
+void Session::handshake() {
+  // The hello's time starts once the handshake is done; until then the handshake's own
+  // deadline holds, so a client that opens and never finishes goes after it.
+  m_handshaking = true;
+  m_helloTimer.expires_after(seconds(m_core.config().tlsHandshakeSeconds));
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_helloTimer.async_wait([weak](const asio::error_code& code) {
+    if (code) return;
+    if (auto member = weak.lock()) {
+      auto session = std::static_pointer_cast<Session>(member);
+      if (session->m_handshaking) {
+        session->m_core.countTlsFailure();
+        session->close("TLS handshake not finished in time");
+      }
+    }
+  });
+  auto self = this->self();
+  m_tls->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& code) {
+    self->m_handshaking = false;
+    if (!self->open()) return;
+    if (code) {
+      self->m_core.countTlsFailure();
+      self->close("TLS handshake failed: " + code.message());
+      return;
+    }
+    self->m_helloTimer.cancel();
+    self->armHello();
+    self->armIdle();
+    self->readLine();
+  });
 }
 
 void Session::armHello() {
@@ -73,22 +110,24 @@ void Session::armIdle() {
 
 void Session::readLine() {
   auto self = this->self();
-  asio::async_read_until(m_socket, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
-    if (!self->open()) return;
-    if (code == asio::error::not_found) {
-      self->close("line longer than 64 KiB");
-      return;
-    }
-    if (code) {
-      self->close(std::string());
-      return;
-    }
-    std::string line(asio::buffers_begin(self->m_input.data()),
-                     asio::buffers_begin(self->m_input.data()) + static_cast<std::ptrdiff_t>(length - 1));
-    self->m_input.consume(length);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    self->onLine(std::move(line));
-    if (self->open()) self->readLine();
+  withStream([&](auto& stream) {
+    asio::async_read_until(stream, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
+      if (!self->open()) return;
+      if (code == asio::error::not_found) {
+        self->close("line longer than 64 KiB");
+        return;
+      }
+      if (code) {
+        self->close(std::string());
+        return;
+      }
+      std::string line(asio::buffers_begin(self->m_input.data()),
+                       asio::buffers_begin(self->m_input.data()) + static_cast<std::ptrdiff_t>(length - 1));
+      self->m_input.consume(length);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      self->onLine(std::move(line));
+      if (self->open()) self->readLine();
+    });
   });
 }
 
@@ -153,21 +192,23 @@ void Session::writeNext() {
     m_output.pop_front();
   }
   auto self = this->self();
-  asio::async_write(m_socket, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
-    if (code) {
-      self->m_writing = false;
-      self->m_output.clear();
-      self->m_sending.clear();
-      self->setQueued(0);
-      if (self->m_cutting) return;  // the cut closes it, with its reason
-      if (self->m_open) {
-        self->close(std::string());
-      } else {
-        self->shutdownSocket();
+  withStream([&](auto& stream) {
+    asio::async_write(stream, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
+      if (code) {
+        self->m_writing = false;
+        self->m_output.clear();
+        self->m_sending.clear();
+        self->setQueued(0);
+        if (self->m_cutting) return;  // the cut closes it, with its reason
+        if (self->m_open) {
+          self->close(std::string());
+        } else {
+          self->shutdownSocket();
+        }
+        return;
       }
-      return;
-    }
-    self->writeNext();
+      self->writeNext();
+    });
   });
 }
 

@@ -1,9 +1,10 @@
-// One device connection: reads lines under the size, rate, hello and idle limits, hands each
+// One device connection (TLS when the listener has a certificate): reads lines under the size, rate, hello and idle limits, hands each
 // parsed request to the rules and writes events in the order they were given, within its own
 // output limit and the service's output budget.
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl/stream.hpp>
 
 #include <deque>
 #include <memory>
@@ -48,7 +49,17 @@ class Session : public Member {
   std::unique_ptr<asio::steady_timer> practiceTimer;
 
  private:
+  void handshake();
   void readLine();
+  // Calls `use` with the stream the connection speaks: TLS over the socket, or the socket.
+  template <typename Use>
+  void withStream(Use&& use) {
+    if (m_tls) {
+      use(*m_tls);
+    } else {
+      use(m_socket);
+    }
+  }
   void onLine(std::string line);
   void armIdle();
   void armHello();
@@ -58,6 +69,8 @@ class Session : public Member {
 
   ServiceCore& m_core;
   asio::ip::tcp::socket m_socket;
+  std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;  // after the socket: it goes first
+  bool m_handshaking = false;
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   asio::steady_timer m_helloTimer;
