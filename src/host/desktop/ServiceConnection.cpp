@@ -13,6 +13,7 @@
 #include "GameService.h"
 #include "ServiceProtocol.h"
 #include "engine/files/JsonText.h"
+#include "host/desktop/ServiceTransport.h"
 
 namespace {
 std::chrono::steady_clock::duration seconds(double value) {
@@ -62,7 +63,7 @@ struct ServiceConnection::Impl {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
   std::thread thread;
-  asio::ip::tcp::socket socket{io};
+  ServiceTransport transport{io};
   asio::streambuf input{vs::kMaxLineBytes + 1};
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
@@ -100,35 +101,34 @@ struct ServiceConnection::Impl {
 
   void connect() {
     state = State::Connecting;
-    std::string address;
-    unsigned short port = 0;
-    const bool parsed = vs::splitListenAddress(config.address, address, port);
+    ServiceAddress address;
+    const bool parsed = ServiceTransport::parseAddress(config.address, address);
     // A service started here on port 0 listens where the system put it.
-    if (parsed && port == 0 && embedded) port = embedded->port();
+    if (parsed && address.port == 0 && embedded) address.port = embedded->port();
     if (!parsed) {
       logLine("not an address: " + config.address);
-      fail("The game service address \"" + config.address + "\" is not ADDR:PORT.");
+      fail("The game service address \"" + config.address + "\" is not ADDR:PORT or tls://HOST:PORT.");
       return;
     }
-    asio::error_code code;
-    const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address, code), port);
     const uint64_t attempt = ++generation;
-    socket = asio::ip::tcp::socket(io);
     connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
     connectTimer.async_wait([this, attempt](const asio::error_code& error) {
       if (error || attempt != generation || state != State::Connecting) return;
-      asio::error_code ignored;
-      socket.close(ignored);
+      transport.close();
     });
-    socket.async_connect(endpoint, [this, attempt](const asio::error_code& error) {
+    transport.connect(address, config.caFile, [this, attempt](const std::string& error, bool tlsRefused) {
       if (attempt != generation) return;
       connectTimer.cancel();
-      if (error) {
-        connectFailed(error.message());
+      if (tlsRefused) {
+        // Never tried again in the clear: a service that cannot prove who it is gets nothing.
+        logLine("TLS with " + config.address + " failed: " + error);
+        fail("The game service at " + config.address + " could not prove who it is, so the game did not sign in.");
         return;
       }
-      asio::error_code ignored;
-      socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+      if (!error.empty()) {
+        connectFailed(error);
+        return;
+      }
       // Something that accepts but never answers the hello is no service either.
       connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
       connectTimer.async_wait([this, attempt](const asio::error_code& timeout) {
@@ -222,7 +222,7 @@ struct ServiceConnection::Impl {
   }
 
   void read(uint64_t attempt) {
-    asio::async_read_until(socket, input, '\n', [this, attempt](const asio::error_code& error, std::size_t length) {
+    transport.readLine(input, [this, attempt](const asio::error_code& error, std::size_t length) {
       if (attempt != generation) return;
       if (error) {
         lost(error == asio::error::not_found ? "a line from the service was too long" : error.message());
@@ -288,13 +288,12 @@ struct ServiceConnection::Impl {
       if (closing) {
         // Everything is out: the service reads to the end, handles every line and closes
         // its side, which the read in progress then sees.
-        asio::error_code ignored;
-        socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        transport.shutdownSend();
       }
       return;
     }
     writing = true;
-    asio::async_write(socket, asio::buffer(output.front()), [this, attempt](const asio::error_code& error, std::size_t) {
+    transport.write(output.front(), [this, attempt](const asio::error_code& error, std::size_t) {
       if (attempt != generation) return;
       if (error) {
         writing = false;
@@ -309,8 +308,7 @@ struct ServiceConnection::Impl {
   // Closes the socket; handlers of this connection do nothing from now on.
   void drop() {
     ++generation;
-    asio::error_code ignored;
-    socket.close(ignored);
+    transport.close();
     connectTimer.cancel();
     keepalive.cancel();
     output.clear();
