@@ -57,6 +57,8 @@ const char* serviceUsage() {
          "  --tls-cert FILE        TLS on every connection: the certificate chain (PEM)\n"
          "  --tls-key FILE         and its private key (PEM); both or neither\n"
          "  --tls-handshake-timeout S  cut a connection whose TLS handshake takes longer (10)\n"
+         "  --metrics [ADDR:]PORT  serve /metrics (Prometheus text) and /healthz over HTTP\n"
+         "                         (ADDR default 127.0.0.1)\n"
          "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
          "  --verbose              log every request\n"
          "  --faults               honour the test requests that drop, delay or cut messages\n"
@@ -141,6 +143,13 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
       if (!parseSeconds(text, 0.1, 3600, config.tlsHandshakeSeconds)) {
         result.error = "--tls-handshake-timeout needs seconds";
       }
+    } else if (name == "--metrics") {
+      if (!value(text)) return result;
+      const std::string full = text.find(':') == std::string::npos ? "127.0.0.1:" + text : text;
+      if (!splitListenAddress(full, config.metricsAddress, config.metricsPort)) {
+        result.error = "--metrics needs [ADDR:]PORT, e.g. 127.0.0.1:9401";
+      }
+      config.metrics = true;
     } else if (name == "--assets") {
       if (!value(config.assetsDir)) return result;
     } else if (name == "--practice-wait") {

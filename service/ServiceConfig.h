@@ -25,6 +25,10 @@ struct ServiceConfig {
   std::string tlsCertFile = {};
   std::string tlsKeyFile = {};
   double tlsHandshakeSeconds = 10.0;  // a connection whose TLS handshake takes longer is cut
+  // The operator's metrics and health page over HTTP, when `metrics` (port 0: the system picks).
+  bool metrics = false;
+  std::string metricsAddress = "127.0.0.1";
+  unsigned short metricsPort = 0;
   bool verbose = false;                // log every request, not only refusals and cuts
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move

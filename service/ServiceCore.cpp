@@ -6,6 +6,8 @@
 
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
+#include "MeasuredStore.h"
+#include "MetricsServer.h"
 #include "ServiceSession.h"
 #include "TlsContext.h"
 
@@ -59,6 +61,7 @@ void ServiceCore::keepOutputBudget() {
     }
     if (!slowest) return;
     // Cutting gives its output up at once, so the walk above is not repeated for nothing.
+    countCut("output_budget");
     slowest->cut("not reading: the service's output budget is spent and this connection had the most waiting");
   }
 }
@@ -88,8 +91,9 @@ bool ServiceCore::start(std::string& error) {
     m_tls = makeServerTlsContext(m_config.tlsCertFile, m_config.tlsKeyFile, error);
     if (!m_tls) return false;
   }
-  m_store = openServiceStore(m_config, error);
-  if (!m_store) return false;
+  std::unique_ptr<ServiceStore> store = openServiceStore(m_config, error);
+  if (!store) return false;
+  m_store = std::make_unique<MeasuredStore>(std::move(store), m_metrics);
   asio::error_code code;
   const asio::ip::address address = asio::ip::make_address(m_config.listenAddress, code);
   if (code) {
@@ -108,6 +112,17 @@ bool ServiceCore::start(std::string& error) {
     return false;
   }
   m_port = m_acceptor.local_endpoint(code).port();
+  if (m_config.metrics) {
+    m_metricsServer = std::make_unique<MetricsServer>(
+        m_io, [this] { return metricsText(); }, [this] { return storeAnswers(); });
+    if (!m_metricsServer->start(m_config.metricsAddress, m_config.metricsPort, error)) {
+      asio::error_code ignored;
+      m_acceptor.close(ignored);
+      m_metricsServer.reset();
+      return false;
+    }
+    log(LogLevel::Info, "metrics on " + m_config.metricsAddress + ":" + std::to_string(m_metricsServer->port()));
+  }
   accept();
   m_running = true;
   m_thread = std::thread([this] { m_io.run(); });
@@ -123,6 +138,7 @@ void ServiceCore::stop() {
     m_stopping = true;
     asio::error_code ignored;
     m_acceptor.close(ignored);
+    if (m_metricsServer) m_metricsServer->stop();
     const auto sessions = m_sessions;
     for (const auto& session : sessions) session->close(std::string());
     for (const auto& practice : m_practice) practice->stop();
@@ -163,6 +179,7 @@ void ServiceCore::accept() {
       refusal = "too many connections from its address";
     }
     if (refusal) {
+      ++m_metrics.connectionsRefused;
       // Said once until a connection is taken again, so a crowd of them cannot fill the log.
       if (!m_refusingConnections) log(LogLevel::Warning, std::string("refused a connection from ") + address + ": " + refusal);
       m_refusingConnections = true;
@@ -171,6 +188,7 @@ void ServiceCore::accept() {
       socket.close(ignored);
     } else {
       m_refusingConnections = false;
+      ++m_metrics.connectionsAccepted;
       auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
       m_sessions.insert(session);
       ++m_addressConnections[address];
@@ -204,7 +222,10 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
   if (m_config.verbose) log(LogLevel::Info, session->label() + " " + shownCommand(command));
   // Counted once handled, so a test that sees the count also sees what the request did.
   bool counted = false;
+  m_requestStart = std::chrono::steady_clock::now();
+  m_inRequest = true;
   handleRequest(session, command, request, counted);
+  m_inRequest = false;
   if (counted) countRequest(command);
 }
 
@@ -221,6 +242,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     return;
   }
   if (!session->helloDone) {
+    refuseLine("no_hello");
     session->deliver(event("onerror", "1", "The first request must be the hello."));
     session->close("no hello");
     return;
@@ -241,6 +263,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
       "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage",
       "changeleaderboard_multiwin", "unlockachivement", "changejavadata"};
   if (kKnown.count(command) == 0) {
+    refuseLine("unknown_command");
     session->deliver(event("onerror", "1", "Unknown request \"" + shownCommand(command) + "\"."));
     return;
   }
@@ -250,6 +273,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     return;
   }
   if (!session->signedIn) {
+    refuseLine("not_signed_in");
     session->deliver(event("onerror", "1", "Sign in to the game service first."));
     return;
   }
@@ -280,6 +304,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     } else if (!session->room) {
       session->deliver(event("onerror", "1", "There is no other player to send to."));
     } else if (!relay(*session, payload.asString())) {
+      refuseLine("too_long");
       session->deliver(event("onerror", "1", "The message is too long to pass on."));
     }
   } else if (command == "googleleaderboard") {

@@ -37,6 +37,7 @@ struct Fault {
 
 class Session;
 class PracticePlayer;
+class MetricsServer;
 
 class ServiceCore {
  public:
@@ -59,6 +60,14 @@ class ServiceCore {
   asio::io_context& io() { return m_io; }
   ServiceMetrics& metrics() { return m_metrics; }
   void countTlsFailure() { ++m_metrics.tlsHandshakeFailures; }
+  // A line refused for `reason`, a connection cut by a limit for `reason` (names of the metrics).
+  void refuseLine(const char* reason) { ++m_metrics.linesRefused[reason]; }
+  void countCut(const char* reason) { ++m_metrics.cuts[reason]; }
+  // The metrics page in Prometheus's text format, and whether the store answers.
+  std::string metricsText();
+  bool storeAnswers();
+  // The metrics listener's port; 0 when there is none.
+  unsigned short metricsPort() const;
   // The listener's TLS context; null for plain TCP.
   asio::ssl::context* tls() { return m_tls.get(); }
   std::string write(const Json::Value& value);
@@ -143,6 +152,10 @@ class ServiceCore {
   std::map<std::string, RateBucket> m_practiceMaps;
 
   ServiceMetrics m_metrics;
+  std::unique_ptr<MetricsServer> m_metricsServer;
+  // When the request being handled was read (for the relay's latency).
+  std::chrono::steady_clock::time_point m_requestStart{};
+  bool m_inRequest = false;
   mutable std::mutex m_countMutex;
   std::map<std::string, std::size_t> m_counts;
 };

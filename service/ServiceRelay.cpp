@@ -26,9 +26,15 @@ bool ServiceCore::relay(Member& from, const std::string& payload) {
     if (fault->second.dropTo) return true;
     delay = std::max(delay, fault->second.delayTo);
   }
+  ++m_metrics.messagesRelayed;
+  m_metrics.bytesRelayed += payload.size();
   if (delay <= 0 && target->delayed.empty() && !target->isPractice()) {
     // The common case, written straight to its line.
     static_cast<Session&>(*target).sendLine(std::move(line));
+    if (m_inRequest) {
+      m_metrics.relayLatency.observe(
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - m_requestStart).count());
+    }
     return true;
   }
   Json::Value message = event("onmessage", "0", payload);

@@ -91,7 +91,10 @@ void Session::armHello() {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
-      if (!session->helloDone && !session->control) session->close("no hello in time");
+      if (!session->helloDone && !session->control) {
+        session->m_core.countCut("hello_deadline");
+        session->close("no hello in time");
+      }
     }
   });
 }
@@ -103,6 +106,7 @@ void Session::armIdle() {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
+      session->m_core.countCut("idle");
       session->close("idle for too long");
     }
   });
@@ -114,7 +118,8 @@ void Session::readLine() {
     asio::async_read_until(stream, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
       if (!self->open()) return;
       if (code == asio::error::not_found) {
-        self->close("line longer than 64 KiB");
+        self->m_core.refuseLine("too_long");
+      self->close("line longer than 64 KiB");
         return;
       }
       if (code) {
@@ -133,6 +138,7 @@ void Session::readLine() {
 
 void Session::onLine(std::string line) {
   if (!m_lines.take(m_core.now())) {
+    m_core.countCut("line_rate");
     close("flooding: more lines than the rate limit allows");
     return;
   }
@@ -141,6 +147,7 @@ void Session::onLine(std::string line) {
   armIdle();
   Json::Value request;
   if (!parseRequestLine(line, request) || !request["command"].isString()) {
+    m_core.refuseLine("malformed");
     deliver(ServiceCore::event("onerror", "1", "The request is not one JSON object with a text \"command\"."));
     if (!helloDone) close("a refused request before the hello");
     return;
@@ -169,6 +176,7 @@ void Session::sendLine(std::string line) {
   const std::size_t limit = m_core.config().maxQueuedBytes;
   if (m_queuedBytes > limit) {
     // A client that does not read cannot make the service hold its messages without end.
+    m_core.countCut("output_limit");
     cut("not reading: more than " + sizeText(limit) + " waiting to be sent");
     return;
   }

@@ -39,6 +39,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
       refuse("This device is registered with another secret.", "wrong secret for a known device");
       return;
     case ServiceStore::DeviceResult::Limited:
+      countCut("registrations");
       refuse("Too many new devices from this address; try again in a minute.",
              "too many new devices from " + session->address());
       return;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 
+#include "HttpGet.h"
 #include "LineClient.h"
 #include "PostgresServer.h"
 #include "PostgresStore.h"
@@ -286,7 +287,9 @@ TEST(PostgresStore, TheServiceKeepsItsRecordsThereAndSaysWhenItCannot) {
   ASSERT_TRUE(server().createDatabase("service"));
   vs::ServiceConfig config = plainConfig();
   config.store = server().url("service");
+  config.metrics = true;
   RunningService running(config);
+  EXPECT_EQ(httpGet(running.service().metricsPort(), "/healthz").status, 200);
   {
     LineClient a(running.port());
     ASSERT_TRUE(a.signIn("dev-a", "Ann"));
@@ -310,6 +313,9 @@ TEST(PostgresStore, TheServiceKeepsItsRecordsThereAndSaysWhenItCannot) {
   LineClient b(running.port());
   EXPECT_FALSE(b.hello("dev-b", "Bo"));
   EXPECT_NE(running.log().find("store failed at hello"), std::string::npos) << running.log();
+  const HttpAnswer health = httpGet(running.service().metricsPort(), "/healthz");
+  EXPECT_EQ(health.status, 503) << health.body;
+  EXPECT_GE(sample(httpGet(running.service().metricsPort(), "/metrics").body, "velmstone_store_errors_total"), 1);
   ASSERT_TRUE(server().restartServer()) << server().error();
 }
 
