@@ -45,7 +45,7 @@ struct ServiceConfig {
   double idleSeconds = 15.0;        // nothing read for this long cuts the connection (empty lines do not count)
   double ratePerSecond = 60.0;      // lines per second allowed on average
   double rateBurst = 240.0;         // lines allowed at once
-  std::size_t maxConnections = 4096;
+  std::size_t maxConnections = 0;  // 0: as many as the open-file limit (raised at start) allows
   std::size_t maxConnectionsPerAddress = 32;
   std::size_t maxQueuedBytes = 8u << 20;       // output waiting for one connection
   std::size_t outputBudgetBytes = 256u << 20;  // output waiting for all connections together

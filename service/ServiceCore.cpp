@@ -6,6 +6,7 @@
 
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
+#include "FileLimit.h"
 #include "MeasuredStore.h"
 #include "MetricsServer.h"
 #include "ServiceSession.h"
@@ -91,6 +92,8 @@ bool ServiceCore::start(std::string& error) {
     m_tls = makeServerTlsContext(m_config.tlsCertFile, m_config.tlsKeyFile, error);
     if (!m_tls) return false;
   }
+  const std::size_t files = raiseFileLimit();
+  if (m_config.maxConnections == 0) m_config.maxConnections = connectionsForFiles(files);
   std::unique_ptr<ServiceStore> store = openServiceStore(m_config, error);
   if (!store) return false;
   m_store = std::make_unique<MeasuredStore>(std::move(store), m_metrics);
@@ -127,7 +130,8 @@ bool ServiceCore::start(std::string& error) {
   m_running = true;
   m_thread = std::thread([this] { m_io.run(); });
   log(LogLevel::Info, std::string("listening on ") + m_config.listenAddress + ":" + std::to_string(m_port) +
-                         (m_tls ? " (TLS)" : ""));
+                         (m_tls ? " (TLS)" : "") + ", at most " + std::to_string(m_config.maxConnections) +
+                         " connections");
   return true;
 }
 
@@ -148,6 +152,7 @@ void ServiceCore::stop() {
   m_thread.join();
   m_running = false;
   m_sessions.clear();
+  m_devices.clear();
   m_waiting.clear();
   m_invitations.clear();
 }
@@ -319,6 +324,10 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
 
 void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
   if (m_sessions.erase(session) == 0) return;
+  if (const auto device = m_devices.find(session->device);
+      device != m_devices.end() && device->second.lock() == session) {
+    m_devices.erase(device);
+  }
   if (const auto count = m_addressConnections.find(session->address());
       count != m_addressConnections.end() && --count->second == 0) {
     m_addressConnections.erase(count);

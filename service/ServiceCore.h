@@ -20,6 +20,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "RateBucket.h"
@@ -137,6 +138,8 @@ class ServiceCore {
   uint64_t m_nextRoom = 1;
   uint64_t m_relaySequence = 0;
   std::set<std::shared_ptr<Session>> m_sessions;
+  // The connection that said the hello of each device, so a newer one finds the older at once.
+  std::unordered_map<std::string, std::weak_ptr<Session>> m_devices;
   std::deque<std::weak_ptr<Session>> m_waiting;
   // Invitations by the invited player's id: the inviters, oldest first.
   std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;

@@ -8,7 +8,7 @@
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -33,7 +33,8 @@ class Member : public std::enable_shared_from_this<Member> {
   std::shared_ptr<Room> room;
 
   // Relayed messages held back by a delay fault, oldest first.
-  std::deque<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
+  // A list: empty, it holds no memory (a member without a delay fault is the common case).
+  std::list<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
   asio::steady_timer m_delayTimer;
 };
 

@@ -100,12 +100,26 @@ void Session::armHello() {
 }
 
 void Session::armIdle() {
-  m_idle.expires_after(seconds(m_core.config().idleSeconds));
+  // A line only notes its time; the timer, when it fires early, waits again for what is left.
+  // So the timer is not cancelled and set again for every line.
+  m_lastRead = std::chrono::steady_clock::now();
+  if (!m_idleArmed) waitIdle();
+}
+
+void Session::waitIdle() {
+  m_idleArmed = true;
+  m_idle.expires_at(m_lastRead + seconds(m_core.config().idleSeconds));
   std::weak_ptr<Member> weak = weak_from_this();
   m_idle.async_wait([weak](const asio::error_code& code) {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
+      session->m_idleArmed = false;
+      if (!session->open()) return;
+      if (std::chrono::steady_clock::now() < session->m_lastRead + seconds(session->m_core.config().idleSeconds)) {
+        session->waitIdle();
+        return;
+      }
       session->m_core.countCut("idle");
       session->close("idle for too long");
     }
@@ -170,9 +184,13 @@ void Session::setQueued(std::size_t bytes) {
 
 void Session::sendLine(std::string line) {
   if (!open()) return;
-  line += '\n';
-  setQueued(m_queuedBytes + line.size());
-  m_output.push_back(std::move(line));
+  setQueued(m_queuedBytes + line.size() + 1);
+  if (m_pending.empty()) {
+    m_pending = std::move(line);
+  } else {
+    m_pending.append(line);
+  }
+  m_pending += '\n';
   const std::size_t limit = m_core.config().maxQueuedBytes;
   if (m_queuedBytes > limit) {
     // A client that does not read cannot make the service hold its messages without end.
@@ -188,23 +206,22 @@ void Session::writeNext() {
   // The write that just ended is out of the service's hands.
   setQueued(m_queuedBytes - std::min(m_queuedBytes, m_sending.size()));
   m_sending.clear();
-  if (m_output.empty() || m_cutting) {
+  // A burst's buffer is not kept by a connection that has gone quiet.
+  if (m_sending.capacity() > kKeptBufferBytes) std::string().swap(m_sending);
+  if (m_pending.empty() || m_cutting) {
     m_writing = false;
     if (!m_open) shutdownSocket();
     return;
   }
   m_writing = true;
   // Everything queued goes out in one write.
-  while (!m_output.empty()) {
-    m_sending += m_output.front();
-    m_output.pop_front();
-  }
+  m_sending.swap(m_pending);
   auto self = this->self();
   withStream([&](auto& stream) {
     asio::async_write(stream, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
       if (code) {
         self->m_writing = false;
-        self->m_output.clear();
+        self->m_pending.clear();
         self->m_sending.clear();
         self->setQueued(0);
         if (self->m_cutting) return;  // the cut closes it, with its reason
@@ -232,7 +249,7 @@ void Session::cut(const std::string& reason) {
   if (!m_open || m_cutting) return;
   m_cutting = true;
   // What it has not read is given up at once; the write in progress ends with the socket.
-  m_output.clear();
+  m_pending.clear();
   setQueued(0);
   shutdownSocket();
   auto self = this->self();
@@ -247,7 +264,7 @@ void Session::close(const std::string& reason) {
   m_helloTimer.cancel();
   if (practiceTimer) practiceTimer->cancel();
   auto self = this->self();
-  if (!m_cutting && (m_writing || !m_output.empty())) {
+  if (!m_cutting && (m_writing || !m_pending.empty())) {
     // Lines already queued (an error reply) still go out, for two seconds at most.
     m_idle.expires_after(std::chrono::seconds(2));
     m_idle.async_wait([self](const asio::error_code& code) {

@@ -6,7 +6,7 @@
 #include <asio.hpp>
 #include <asio/ssl/stream.hpp>
 
-#include <deque>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -62,6 +62,7 @@ class Session : public Member {
   }
   void onLine(std::string line);
   void armIdle();
+  void waitIdle();
   void armHello();
   void writeNext();
   void shutdownSocket();
@@ -74,7 +75,10 @@ class Session : public Member {
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   asio::steady_timer m_helloTimer;
-  std::deque<std::string> m_output;
+  static constexpr std::size_t kKeptBufferBytes = 64u << 10;
+  std::string m_pending;  // lines queued behind the write in progress, in order
+  std::chrono::steady_clock::time_point m_lastRead{};  // of the last line that counts as a sign of life
+  bool m_idleArmed = false;
   std::string m_sending;  // the bytes of the write in progress
   std::size_t m_queuedBytes = 0;  // queued and in progress, as the service's budget counts them
   bool m_writing = false;

@@ -53,12 +53,14 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
       break;
   }
   // One live connection per device: the newer replaces the older.
-  for (const auto& other : std::vector<std::shared_ptr<Session>>(m_sessions.begin(), m_sessions.end())) {
-    if (other != session && other->helloDone && other->device == device.asString()) {
-      other->deliver(event("onerror", "1", "This device connected again; this connection ends."));
-      other->close("replaced by a newer connection of the same device");
-    }
+  const auto known = m_devices.find(device.asString());
+  if (const auto other = known == m_devices.end() ? nullptr : known->second.lock();
+      other && other != session && other->open()) {
+    other->deliver(event("onerror", "1", "This device connected again; this connection ends."));
+    other->close("replaced by a newer connection of the same device");
   }
+  // Closing the older connection took it out of the map: the entry is made afresh.
+  m_devices[device.asString()] = session;
   session->device = device.asString();
   session->name = shown;
   session->playerId = record.playerId;

@@ -9,11 +9,23 @@
 namespace vs {
 namespace {
 
-// One prepared statement, finalized when it goes out of scope.
+// One use of a prepared statement. Each statement is prepared once, on its first use, and kept
+// by the store; a use ends by resetting it and clearing its values.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-  ~Statement() { sqlite3_finalize(m_stmt); }
+  Statement(sqlite3* db, std::unordered_map<const char*, sqlite3_stmt*>& cache, const char* sql) {
+    sqlite3_stmt*& cached = cache[sql];
+    if (cached == nullptr && sqlite3_prepare_v2(db, sql, -1, &cached, nullptr) != SQLITE_OK) {
+      sqlite3_finalize(cached);
+      cached = nullptr;
+    }
+    m_stmt = cached;
+  }
+  ~Statement() {
+    if (m_stmt == nullptr) return;
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   Statement& bind(int index, int64_t value) {
@@ -56,6 +68,7 @@ constexpr const char* kSchema =
 }  // namespace
 
 SqliteStore::~SqliteStore() {
+  for (const auto& [sql, statement] : m_statements) sqlite3_finalize(statement);
   if (m_db) sqlite3_close(m_db);
 }
 
@@ -87,7 +100,7 @@ ServiceStore::DeviceResult SqliteStore::signInDevice(const std::string& device, 
                                                       const std::string& name, PlayerRecord& out,
                                                       const std::function<bool()>& mayRegister) {
   {
-    Statement find(m_db, "SELECT key, player_id, salt, secret_hash FROM players WHERE device = ?1");
+    Statement find(m_db, m_statements, "SELECT key, player_id, salt, secret_hash FROM players WHERE device = ?1");
     find.bind(1, device);
     const int result = find.step();
     if (result == SQLITE_ROW) {
@@ -98,7 +111,7 @@ ServiceStore::DeviceResult SqliteStore::signInDevice(const std::string& device, 
       }
       out.key = find.integer(0);
       out.playerId = find.text(1);
-      Statement touch(m_db, "UPDATE players SET name = ?1, last_seen = ?2 WHERE key = ?3");
+      Statement touch(m_db, m_statements, "UPDATE players SET name = ?1, last_seen = ?2 WHERE key = ?3");
       touch.bind(1, name).bind(2, now()).bind(3, out.key).step();
       return DeviceResult::Known;
     }
@@ -110,7 +123,7 @@ ServiceStore::DeviceResult SqliteStore::signInDevice(const std::string& device, 
   if (hash.empty()) return DeviceResult::Failed;
   for (int attempt = 0; attempt < 4; ++attempt) {
     const std::string playerId = "vp" + randomHex(8);
-    Statement insert(m_db,
+    Statement insert(m_db, m_statements,
                      "INSERT INTO players (player_id, device, salt, secret_hash, name, created, last_seen)"
                      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
     insert.bind(1, playerId).bind(2, device).bind(3, salt).bind(4, hash).bind(5, name).bind(6, now());
@@ -124,7 +137,7 @@ ServiceStore::DeviceResult SqliteStore::signInDevice(const std::string& device, 
 }
 
 bool SqliteStore::setScore(int64_t player, int64_t score) {
-  Statement upsert(m_db,
+  Statement upsert(m_db, m_statements,
                    "INSERT INTO leaderboard (player, score, updated) VALUES (?1, ?2, ?3)"
                    " ON CONFLICT(player) DO UPDATE SET score = max(score, excluded.score), updated = excluded.updated");
   upsert.bind(1, player).bind(2, score).bind(3, now());
@@ -134,22 +147,22 @@ bool SqliteStore::setScore(int64_t player, int64_t score) {
 ServiceStore::AchievementResult SqliteStore::unlockAchievement(int64_t player, const std::string& key,
                                                                 int64_t value, int maxKeys) {
   // The service runs its store on one thread, so nothing comes between the count and the insert.
-  Statement raise(m_db,
+  Statement raise(m_db, m_statements,
                   "UPDATE achievements SET value = max(value, ?3), updated = ?4 WHERE player = ?1 AND key = ?2");
   raise.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
   if (raise.step() != SQLITE_DONE) return AchievementResult::Failed;
   if (sqlite3_changes(m_db) > 0) return AchievementResult::Stored;
-  Statement count(m_db, "SELECT count(*) FROM achievements WHERE player = ?1");
+  Statement count(m_db, m_statements, "SELECT count(*) FROM achievements WHERE player = ?1");
   count.bind(1, player);
   if (count.step() != SQLITE_ROW) return AchievementResult::Failed;
   if (count.integer(0) >= maxKeys) return AchievementResult::Full;
-  Statement insert(m_db, "INSERT INTO achievements (player, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
+  Statement insert(m_db, m_statements, "INSERT INTO achievements (player, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
   insert.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
   return insert.step() == SQLITE_DONE ? AchievementResult::Stored : AchievementResult::Failed;
 }
 
 bool SqliteStore::setCloud(int64_t player, const CloudRecord& record) {
-  Statement upsert(m_db,
+  Statement upsert(m_db, m_statements,
                    "INSERT INTO cloud (player, win, draw, lose, updated) VALUES (?1, ?2, ?3, ?4, ?5)"
                    " ON CONFLICT(player) DO UPDATE SET win = excluded.win, draw = excluded.draw,"
                    " lose = excluded.lose, updated = excluded.updated");
@@ -158,7 +171,7 @@ bool SqliteStore::setCloud(int64_t player, const CloudRecord& record) {
 }
 
 std::optional<CloudRecord> SqliteStore::cloud(int64_t player) {
-  Statement find(m_db, "SELECT win, draw, lose FROM cloud WHERE player = ?1");
+  Statement find(m_db, m_statements, "SELECT win, draw, lose FROM cloud WHERE player = ?1");
   find.bind(1, player);
   if (find.step() != SQLITE_ROW) return std::nullopt;
   return CloudRecord{find.integer(0), find.integer(1), find.integer(2)};
@@ -166,7 +179,7 @@ std::optional<CloudRecord> SqliteStore::cloud(int64_t player) {
 
 std::vector<LeaderEntry> SqliteStore::topScores(int count) {
   std::vector<LeaderEntry> entries;
-  Statement list(m_db,
+  Statement list(m_db, m_statements,
                  "SELECT players.name, leaderboard.score FROM leaderboard JOIN players ON players.key ="
                  " leaderboard.player ORDER BY leaderboard.score DESC, leaderboard.updated ASC, leaderboard.player ASC"
                  " LIMIT ?1");
@@ -177,7 +190,7 @@ std::vector<LeaderEntry> SqliteStore::topScores(int count) {
 
 std::vector<AchievementEntry> SqliteStore::achievements(int64_t player, int count) {
   std::vector<AchievementEntry> entries;
-  Statement list(m_db, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key LIMIT ?2");
+  Statement list(m_db, m_statements, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key LIMIT ?2");
   list.bind(1, player).bind(2, static_cast<int64_t>(count));
   while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
   return entries;

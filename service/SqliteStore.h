@@ -1,9 +1,13 @@
-// The store in one SQLite file (the default): every statement is prepared with bound values.
+// The store in one SQLite file (the default): every statement is prepared once, on its first
+// use, and run with bound values.
 #pragma once
 
 #include "ServiceStore.h"
 
+#include <unordered_map>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace vs {
 
@@ -31,6 +35,7 @@ class SqliteStore : public ServiceStore {
  private:
   bool exec(const char* sql);
   sqlite3* m_db = nullptr;
+  std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by their text, prepared on first use
 };
 
 }  // namespace vs
