@@ -77,7 +77,6 @@ void Session::handshake() {
       self->close("TLS handshake failed: " + code.message());
       return;
     }
-    self->m_helloTimer.cancel();
     self->armHello();
     self->armIdle();
     self->readLine();
@@ -205,9 +204,8 @@ void Session::sendLine(std::string line) {
 void Session::writeNext() {
   // The write that just ended is out of the service's hands.
   setQueued(m_queuedBytes - std::min(m_queuedBytes, m_sending.size()));
-  m_sending.clear();
-  // A burst's buffer is not kept by a connection that has gone quiet.
-  if (m_sending.capacity() > kKeptBufferBytes) std::string().swap(m_sending);
+  // The written buffer goes: a quiet connection keeps no output memory.
+  std::string().swap(m_sending);
   if (m_pending.empty() || m_cutting) {
     m_writing = false;
     if (!m_open) shutdownSocket();
@@ -215,7 +213,8 @@ void Session::writeNext() {
   }
   m_writing = true;
   // Everything queued goes out in one write.
-  m_sending.swap(m_pending);
+  m_sending = std::move(m_pending);
+  m_pending = std::string();
   auto self = this->self();
   withStream([&](auto& stream) {
     asio::async_write(stream, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {

@@ -35,6 +35,8 @@ class Session : public Member {
   // Output waiting to be sent, the write in progress included.
   std::size_t queuedBytes() const { return m_queuedBytes; }
   const std::string& address() const { return m_address; }
+  // The hello was accepted: its deadline no longer holds.
+  void helloGiven() { m_helloTimer.cancel(); }
   // Logs a refused request as a warning, once per connection.
   void logRefusal(const std::string& text);
   std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
@@ -75,7 +77,6 @@ class Session : public Member {
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   asio::steady_timer m_helloTimer;
-  static constexpr std::size_t kKeptBufferBytes = 64u << 10;
   std::string m_pending;  // lines queued behind the write in progress, in order
   std::chrono::steady_clock::time_point m_lastRead{};  // of the last line that counts as a sign of life
   bool m_idleArmed = false;

@@ -66,6 +66,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
   session->playerId = record.playerId;
   session->playerKey = record.key;
   session->helloDone = true;
+  session->helloGiven();
   session->deliver(event("hello", "0", std::string()));
 }
 
