@@ -234,6 +234,36 @@ void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json:
   if (counted) countRequest(command);
 }
 
+void ServiceCore::onMessage(const std::shared_ptr<Session>& session, const std::string& payload) {
+  if (m_config.verbose) log(LogLevel::Info, session->label() + " sendmessage");
+  // The same steps handleRequest takes for this command, in the same order.
+  if (!session->helloDone) {
+    refuseLine("no_hello");
+    session->deliver(event("onerror", "1", "The first request must be the hello."));
+    session->close("no hello");
+    return;
+  }
+  m_requestStart = std::chrono::steady_clock::now();
+  m_inRequest = true;
+  if (!session->signedIn) {
+    refuseLine("not_signed_in");
+    session->deliver(event("onerror", "1", "Sign in to the game service first."));
+  } else {
+    sendMessage(*session, payload);
+  }
+  m_inRequest = false;
+  countRequest("sendmessage");
+}
+
+void ServiceCore::sendMessage(Session& session, const std::string& payload) {
+  if (!session.room) {
+    session.deliver(event("onerror", "1", "There is no other player to send to."));
+  } else if (!relay(session, payload)) {
+    refuseLine("too_long");
+    session.deliver(event("onerror", "1", "The message is too long to pass on."));
+  }
+}
+
 void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const std::string& command,
                                 const Json::Value& request, bool& counted) {
   if (command == "fault") {
@@ -306,11 +336,8 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     const Json::Value& payload = request["ret_msg"];
     if (!payload.isString()) {
       session->deliver(event("onerror", "1", "\"sendmessage\" needs a text \"ret_msg\"."));
-    } else if (!session->room) {
-      session->deliver(event("onerror", "1", "There is no other player to send to."));
-    } else if (!relay(*session, payload.asString())) {
-      refuseLine("too_long");
-      session->deliver(event("onerror", "1", "The message is too long to pass on."));
+    } else {
+      sendMessage(*session, payload.asString());
     }
   } else if (command == "googleleaderboard") {
     sendLeaderboard(*session);

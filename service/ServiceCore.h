@@ -55,6 +55,8 @@ class ServiceCore {
 
   // Called by connections.
   void onRequest(const std::shared_ptr<Session>& session, const Json::Value& request);
+  // A "sendmessage" line read without a JSON value: handled as its request would be.
+  void onMessage(const std::shared_ptr<Session>& session, const std::string& payload);
   void onClosed(const std::shared_ptr<Session>& session);
   void log(LogLevel level, const std::string& text) const;
   const ServiceConfig& config() const { return m_config; }
@@ -101,6 +103,7 @@ class ServiceCore {
   void handleRequest(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& request,
                      bool& counted);
   void hello(const std::shared_ptr<Session>& session, const Json::Value& request);
+  void sendMessage(Session& session, const std::string& payload);
   void signIn(Session& session);
   void signOut(Session& session);
   void startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed);

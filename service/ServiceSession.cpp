@@ -158,6 +158,10 @@ void Session::onLine(std::string line) {
   // An empty line is no sign of life: it neither keeps the connection open nor is answered.
   if (line.empty()) return;
   armIdle();
+  if (readMessageLine(line, m_message)) {
+    m_core.onMessage(self(), m_message);
+    return;
+  }
   Json::Value request;
   if (!parseRequestLine(line, request) || !request["command"].isString()) {
     m_core.refuseLine("malformed");

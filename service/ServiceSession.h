@@ -77,6 +77,7 @@ class Session : public Member {
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   asio::steady_timer m_helloTimer;
+  std::string m_message;  // the payload of the last message line (its buffer is reused)
   std::string m_pending;  // lines queued behind the write in progress, in order
   std::chrono::steady_clock::time_point m_lastRead{};  // of the last line that counts as a sign of life
   bool m_idleArmed = false;
