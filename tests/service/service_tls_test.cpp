@@ -82,7 +82,8 @@ TEST(ServiceTls, WhatTheListenerRefusesDoesNoHarmToOthers) {
   ASSERT_TRUE(plain.sendRaw("{\"command\":\"hello\",\"device\":\"dev-p\"}\n"));
   EXPECT_TRUE(plain.waitClosed()) << "a plain client on the TLS port";
   LineClient garbage(running.port());
-  garbage.sendRaw(std::string("\x16\x03\x01\x00\x05garbage\xff\xfe\n", 17));
+  static const char kGarbage[] = "\x16\x03\x01\x00\x05garbage\xff\xfe\n";  // a record head, then junk
+  garbage.sendRaw(std::string(kGarbage, sizeof kGarbage - 1));
   EXPECT_TRUE(garbage.waitClosed()) << "garbage bytes";
   LineClient stalled(running.port());
   EXPECT_TRUE(stalled.waitClosed()) << "a handshake that never starts is cut after its time";
