@@ -282,7 +282,11 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     session->close("no hello");
     return;
   }
-  if (command == "keepalive") return;
+  if (command == "keepalive") {
+    // Answered, so that a device hears its link is alive while nothing else happens.
+    session->sendLine("{\"command\":\"keepalive\"}");
+    return;
+  }
   if (command == "googlelogin") {
     counted = true;
     signIn(*session);

@@ -22,7 +22,8 @@
 // "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage"
 // ("ret_msg": text), "changeleaderboard_multiwin" ("value": int), "unlockachivement"
 // ("value": text key, "subvalue": int), "changejavadata" ("value": JSON text with the ints
-// "m_win", "m_draw", "m_lose"), and "keepalive" (no answer; keeps an idle connection open).
+// "m_win", "m_draw", "m_lose"), and "keepalive" (keeps an idle connection open; answered with
+// {"command":"keepalive"} so the device hears that the link is alive).
 //
 // Service to client: events {"command": NAME, "ret_code": CODE, "ret_msg": TEXT} as the game
 // reads them ("googlelogin", "googlelogout", "onerror", "gcminviteed", "googleinviteed",

@@ -18,6 +18,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "multiplayer/MatchVerdict.h"
 #include "multiplayer/ZvPlayGameListener.h"
 #include "play/GameData.h"
 #include "puzzle/SolveThread.h"
@@ -273,6 +274,26 @@ private:
     void showMatchDialog(const std::string& text, bool yesNo, void (PlayScene::*ok)(), void (PlayScene::*no)(),
                          const char* name);
 
+    // Match: the one verdict from both devices' end reports.
+    void resetEndReports();
+    void sendMyEndReport();
+    // Sends the local end report and sets the verdict: from both reports once the other is in,
+    // else from the counts at hand (final when the opponent sends no reports).
+    void decideMatchEnd();
+    void takeOppEndReport(const match::EndCounts& counts);
+    void settleFromReports();
+    // A match waiting for the other report that ends without it (the room went, the opponent
+    // gave up or left).
+    void settleWithoutReport(match::MissingReport why);
+    void releaseHeldResult();
+    bool awaitingOppEndReport() const;
+    // The end state's delay is over: true (and the result waits) while the other report is out.
+    bool holdMatchResult();
+    // The opponent left, this device left, or the room was lost: nothing more goes to the opponent.
+    bool matchRoomGone() const;
+    // A decided match shows no "keep waiting?" question: it goes, and the check runs on.
+    void closePingErrorDialog();
+
     // Match: time gauge and warning.
     bool m_timeWarn = false;
     unsigned m_timeWarnSound = static_cast<unsigned>(-1);
@@ -306,6 +327,14 @@ private:
     TouchSprite* m_matchRetryBtn = nullptr;
     bool m_myOut = false;
     bool m_oppOut = false;
+    // Match: end reports and the verdict.
+    bool m_oppSendsEndCounts = false;  // the opponent's start message announced end reports
+    bool m_oppEndKnown = false;
+    match::EndCounts m_oppEnd;
+    bool m_myEndSent = false;
+    bool m_verdictSettled = false;
+    bool m_resultHeld = false;
+    bool m_roomLost = false;  // the host reported this device's link to the room lost
     // Match: connection check.
     TiledSprite* m_pingIcon = nullptr;
     int32_t m_pingLevel = 4;

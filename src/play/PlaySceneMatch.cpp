@@ -7,6 +7,7 @@
 #include "engine/scene/Scale9Sprite.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
+#include "multiplayer/MatchVerdict.h"
 #include "multiplayer/PlayerDataInfo.h"
 #include "play/PauseLayer.h"
 #include "play/PlayNodes.h"
@@ -141,6 +142,7 @@ void PlayScene::initMatchGame()
     data.m_me->m_side = data.m_me->m_side2 = host ? 0 : 1;
     data.m_opp->m_side = data.m_opp->m_side2 = host ? 1 : 0;
     data.m_oppSide = data.m_opp->m_side;
+    resetEndReports();
 }
 
 void PlayScene::resetMatchGame()
@@ -159,6 +161,7 @@ void PlayScene::resetMatchGame()
     data.m_opp->m_side = data.m_opp->m_side2 = side == 0 ? 1 : 0;
     data.m_oppSide = data.m_opp->m_side;
     stopTimeWarning();
+    resetEndReports();
     checkTimer();
     // The result board goes now on both sides: the host's next start reaches the other player
     // only later, and until then its rematch button would file a request for the new match.
@@ -188,12 +191,16 @@ void PlayScene::sendMsg_initGame()
     data.myMapIdx = 0;
     data.oppMapIdx = 0;
     loadMatchMap(0);
-    sendToOpponent(match::initMessage(false, data.mapIndex, match::buildMapData(*m_solver)));
+    Json::Value start = match::initMessage(false, data.mapIndex, match::buildMapData(*m_solver));
+    match::announceEndCounts(start);
+    sendToOpponent(start);
 }
 
 void PlayScene::sendMsg_initGameEnd()
 {
-    sendToOpponent(match::initMessage(true, m_gameData->mapIndex, match::buildMapData(*m_solver)));
+    Json::Value answer = match::initMessage(true, m_gameData->mapIndex, match::buildMapData(*m_solver));
+    match::announceEndCounts(answer);
+    sendToOpponent(answer);
 }
 
 // --- moves and maps ---------------------------------------------------------------------------
@@ -228,6 +235,7 @@ void PlayScene::matchMoveEnded(int index)
     if (!m_solver->IsSolved()) return;
     data.myMapIdx += 1;
     if (data.myMapIdx >= 3) {
+        // The end report goes first, so the other device has it when the end reaches it.
         endMatchByRule();
         sendMsg_GameEnd(data.myMapIdx);
         return;
@@ -273,10 +281,17 @@ void PlayScene::endMatchByRule()
     const bool oppRetry = data.oppRetry;
     data.gameEnd();
     data.oppRetry = oppRetry;
-    const match::MatchVerdict verdict =
-        match::decideResult(data.myMapIdx, data.oppMapIdx, data.myMoves, data.oppMoves);
-    data.won = verdict == match::MatchVerdict::Won;
-    data.draw = verdict == match::MatchVerdict::Drawn;
+    if (m_roomLost) {
+        // This device lost the room before the end: the opponent was told it left and counts
+        // the win, so the match is lost here.
+        sendMyEndReport();
+        const match::MatchVerdict verdict = match::verdictWithoutReport(match::MissingReport::OwnLinkLost);
+        data.won = verdict == match::MatchVerdict::Won;
+        data.draw = false;
+        m_verdictSettled = true;
+    } else {
+        decideMatchEnd();
+    }
     data.requestState(GAME_ST_MATCH_END);
     checkTimer();
 }
@@ -306,6 +321,8 @@ void PlayScene::onMessage(const std::string& message)
         for (int m = 0; m < 3; ++m) data.mapIndex[m] = maps[m];
         data.myMapIdx = 0;
         data.oppMapIdx = 0;
+        resetEndReports();
+        m_oppSendsEndCounts = match::announcesEndCounts(in);
         if (in.command == MatchCommand::Init) loadMatchMap(0);
         initOppBoard(in.textMember("mapdata"));
         initOppMiniBoard();
@@ -314,6 +331,18 @@ void PlayScene::onMessage(const std::string& message)
         break;
     }
     case MatchCommand::TurnEnd: {
+        if (data.state == GAME_ST_INIT) return;
+        const int solved = in.intMember("or");
+        const int moves = in.intMember("cn");
+        // Counts no board can give are ignored like any other hostile value.
+        if (!match::plausibleMaps(solved) || !match::plausibleMoves(moves)) return;
+        match::EndCounts report;
+        if (match::readFinalMember(in, report)) {
+            // The other side's match is over; its counts count once the verdict is settled.
+            takeOppEndReport(report);
+            sendMsg_TurnEnd_ACk();
+            return;
+        }
         // Once the match is decided the counts are the ones the verdict was drawn from; a late
         // move would make the result board contradict it.
         if (matchDecided()) {
@@ -321,9 +350,8 @@ void PlayScene::onMessage(const std::string& message)
             return;
         }
         const int previous = data.oppMapIdx;
-        const int solved = in.intMember("or");
         data.oppMapIdx = solved;
-        data.oppMoves[match::mapSlot(solved)] = in.intMember("cn");
+        data.oppMoves[match::mapSlot(solved)] = moves;
         if (solved != previous) showMultiStageClrEffect(1);
         if (in.intMember("ki") == 1) {
             initOppBoard(in.textMember("mapdata"));
@@ -335,13 +363,16 @@ void PlayScene::onMessage(const std::string& message)
         sendMsg_TurnEnd_ACk();
         break;
     }
-    case MatchCommand::End:
-        if (matchDecided()) return;
-        data.oppMapIdx = in.intMember("result");
+    case MatchCommand::End: {
+        // An end before the start handshake, or with a count no match can have, is ignored.
+        const int result = in.intMember("result");
+        if (data.state == GAME_ST_INIT || !match::plausibleMaps(result) || matchDecided()) return;
+        data.oppMapIdx = result;
         endMatchByRule();
         break;
+    }
     case MatchCommand::TimeOver:
-        if (matchDecided()) return;
+        if (data.state == GAME_ST_INIT || matchDecided()) return;
         endMatchByRule();
         break;
     case MatchCommand::Pause:

@@ -9,6 +9,7 @@
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
 #include "multiplayer/PayloadMembers.h"
+#include "play/PauseLayer.h"
 #include "play/PlayNodes.h"
 #include "play/PlayScene.h"
 #include "ui/PopLayer.h"
@@ -62,7 +63,15 @@ void PlayScene::pingTick(float) { sendPingMessage(); }
 
 void PlayScene::sendPingMessage()
 {
-    if (m_pingAcked || m_pingMissed < kPingMaxMissed) {
+    // Without a room there is nobody to ask: the check ends, and no message goes unanswered.
+    if (matchRoomGone()) {
+        unschedule(&PlayScene::pingTick);
+        return;
+    }
+    if (!m_pingAcked && m_pingMissed >= kPingMaxMissed && matchDecided()) {
+        // A decided match asks nobody whether to keep waiting: the signal shows the silence.
+        m_pingLevel = 0;
+    } else if (m_pingAcked || m_pingMissed < kPingMaxMissed) {
         zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(MatchCommand::Ping)));
         m_pingAcked = false;
         m_pingMissed += 1;
@@ -81,10 +90,26 @@ void PlayScene::sendPingMessage()
 
 void PlayScene::sendPingAckMessage()
 {
+    if (matchRoomGone()) return;
     zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(MatchCommand::PingAck)));
 }
 
-void PlayScene::onPingErrorEndYesClicked() { schedule(&PlayScene::pingTick, kPingInterval); }
+void PlayScene::onPingErrorEndYesClicked()
+{
+    if (!matchRoomGone()) schedule(&PlayScene::pingTick, kPingInterval);
+}
+
+bool PlayScene::matchRoomGone() const { return m_oppOut || m_myOut || m_roomLost; }
+
+void PlayScene::closePingErrorDialog()
+{
+    ve::Node* dialog = getChildByName("pingError");
+    if (dialog == nullptr) return;
+    if (auto* layer = dynamic_cast<ZvLayer*>(dialog)) removeLayer(layer);
+    m_pingAcked = true;
+    m_pingMissed = 0;
+    if (!matchRoomGone()) schedule(&PlayScene::pingTick, kPingInterval);
+}
 
 void PlayScene::onPingErrorEndNoClicked()
 {
@@ -103,7 +128,14 @@ void PlayScene::matchGivesUp()
 {
     GameData& data = *m_gameData;
     if (!data.running) return;
+    // A paused match given up leaves its pause: the give-up must run its course to the lost
+    // result, and the pause would hold the scene's timers and every message.
+    if (data.state == GAME_ST_PAUSED) {
+        if (m_pauseLayer) m_pauseLayer->unschedule(&PauseLayer::pauseCheckTimer);
+        endPause();
+    }
     stopHintReplay();
+    m_verdictSettled = true;
     data.ended = true;
     data.myRetry = false;
     data.oppRetry = false;
@@ -120,11 +152,17 @@ void PlayScene::setGiveup(bool flag)
     GameData& data = *m_gameData;
     data.oppGaveUp = flag;
     if (!flag) return;
+    if (awaitingOppEndReport()) {
+        // It gave up after this side's end but before its report: it counts a loss.
+        settleWithoutReport(match::MissingReport::OpponentGaveUp);
+        return;
+    }
     if (data.ended) {
         if (!m_leaving) replaceWithTitle(0.5f);
         return;
     }
     stopHintReplay();
+    m_verdictSettled = true;
     data.won = true;
     data.draw = false;
     data.running = false;
@@ -152,7 +190,9 @@ void PlayScene::OnClick_Quit_End()
 
 void PlayScene::matchSceneDestroyed()
 {
-    if (m_gameData->running) countMatchOutcome(2);
+    // Leaving before the verdict is known loses, as leaving a running match does: the opponent
+    // is told this side left.
+    if (m_gameData->running || awaitingOppEndReport()) countMatchOutcome(2);
     sendLeaveMatch();
 }
 
@@ -165,6 +205,10 @@ void PlayScene::onSetData(const std::string& data)
     const std::string kind = setDataKind(data);
     GameData& game = *m_gameData;
     if (kind == "disconroom") {
+        m_roomLost = true;
+        // The opponent is told this side left: it counts the win, so a result still waiting
+        // for its report is a loss here.
+        settleWithoutReport(match::MissingReport::OwnLinkLost);
         stopHintReplay();
         if (!game.running || m_myOut || m_oppOut) {
             toast(localized("roomdisconnected"));
@@ -175,21 +219,31 @@ void PlayScene::onSetData(const std::string& data)
     } else if (kind == "oppout") {
         m_oppOut = true;
         stopHintReplay();
-        showMatchDialog(localized("oppout"), false, &PlayScene::OnClick_Quit_End, nullptr, "oppGone");
+        // One notice: that the opponent left and, for a match still running, that it counts as a win.
+        const bool decidesTheMatch = game.running || awaitingOppEndReport();
+        showMatchDialog(localized(decidesTheMatch ? "oppoutwin" : "oppout"), false, &PlayScene::OnClick_Quit_End,
+                        nullptr, "oppGone");
         if (game.running) {
+            m_verdictSettled = true;
             showMatchWin();
             game.running = false;
             game.ended = true;
+        } else {
+            settleWithoutReport(match::MissingReport::OpponentLeft);
         }
     } else if (kind == "myoutend") {
         m_myOut = true;
     }
+    if (matchRoomGone()) unschedule(&PlayScene::pingTick);
 }
 
 void PlayScene::onError(const std::string& message)
 {
     AppManager* app = playApp();
     if (app == nullptr || !app->m_playShown || m_gamemode != 1) return;
+    // Once the room is gone the errors are those of messages it can no longer carry; the
+    // player has had the one notice that the match is over.
+    if (matchRoomGone()) return;
     showMatchDialog(localized("playgameerror") + "|[" + message + "]", false, &PlayScene::onErrorEndClicked,
                     nullptr, "matchError");
 }

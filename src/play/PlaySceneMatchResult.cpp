@@ -147,7 +147,8 @@ void PlayScene::showMatchResultLayer(int verdict)
             m_movesVerdicts[side]->setTileIndex(verdictFrame(side == 0 ? moves : mirrored(moves)));
         }
     }
-    if (m_matchRetryBtn) m_matchRetryBtn->setVisible(!m_myOut && !m_oppOut);
+    if (m_matchRetryBtn) m_matchRetryBtn->setVisible(!matchRoomGone());
+    closePingErrorDialog();
 
     if (m_matchTitle) m_matchTitle->setTileIndex(verdict == 0 ? 0 : (verdict == 1 ? 2 : 1));
     m_rewardBadge->setVisible(verdict == 0);
@@ -192,7 +193,7 @@ void PlayScene::runMatchResult()
         countMatchOutcome(2);
         playSound("GAMEOVER_LOSE");
     }
-    if (AppManager* app = playApp()) app->sendMyWinLose();
+    if (AppManager* app = playApp(); app != nullptr && !matchRoomGone()) app->sendMyWinLose();
 }
 
 void PlayScene::showMatchWin()
@@ -244,7 +245,10 @@ bool PlayScene::OnClick_multiresult_retry(ve::Ref*, ve::Touch*, tagCLICK_EVENT_I
     return true;
 }
 
-void PlayScene::sendRetry() { zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(match::MatchCommand::Retry))); }
+void PlayScene::sendRetry()
+{
+    if (!matchRoomGone()) zvPlayGameMessage(match::sendMessageRequest(match::commandMessage(match::MatchCommand::Retry)));
+}
 
 void PlayScene::startRematch()
 {

@@ -99,6 +99,8 @@ void PlayScene::changeGameSt(float)
     // the result board a departed opponent left on the screen stays up.
     const bool stopped = m_gamemode == 1 && (m_oppOut || data.ended);
     if (stopped && (data.state == GAME_ST_STARTING || data.state == GAME_ST_NEXT_MAP)) return;
+    // A match result waits for the other device's end report, so both count one verdict.
+    if (m_gamemode == 1 && data.state == GAME_ST_MATCH_END && holdMatchResult()) return;
     unschedule(&PlayScene::hideEffectLayer);
     hideEffectLayers();
     switch (data.state) {

@@ -18,7 +18,7 @@ const std::vector<std::string> kKeys = {
     "appname",   "pausegametimeerror", "playerme",    "reviewpop",
     "pingerror", "playgameerror",      "roomdisconnected", "oppout",
     "gamegiveup", "starchar",          "needstar",    "quitMessage",
-    "gameprotocolversionerror", "matchrefused",
+    "gameprotocolversionerror", "matchrefused", "oppoutwin",
 };
 
 // A table's file and a range of code points its texts must use (0 for Latin tables, which are

@@ -37,12 +37,14 @@ protected:
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
-    // The service program without its practice player, logging every request.
+    // The service program without its practice player, logging every request. The test's line
+    // clients stand in for waiting devices but send no keep-alive, so the idle cut is set far
+    // beyond the longest wait here.
     void startService()
     {
         m_service = std::make_unique<ChildProcess>(
             VELMSTONE_SERVICE_PROGRAM, std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", m_folder.path("service"),
-                                                                "--no-practice", "--verbose"});
+                                                                "--no-practice", "--idle", "300", "--verbose"});
         ASSERT_TRUE(m_service->waitForLine("listening on", 10.0)) << m_service->output();
         const std::string log = m_service->output();
         const size_t at = log.find("listening on 127.0.0.1:");

@@ -237,39 +237,34 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
 TEST_F(MatchRace, RematchStartsWhicheverPlayerAsksFirst)
 {
     startService(false, true);
-    // Round one: Alice solves the maps and asks first while Bob is held, from her last map until
-    // the service has her request (a few seconds: a held player answers no pings, and twenty
-    // seconds without answers would end the match with a ping error). Her request then waits
-    // on Bob's line behind the match's end, and his result board shows only half a second
-    // after that end, so he asks second, with her request at hand. Round two swaps the roles. Once both play round three,
-    // Alice's program is killed: Bob's side counts a win, Alice's save keeps what it had.
-    const std::string asksFirst = std::string("solve 0.25\nsolve 0.25\necho last map\nsolve 0.25\n") +
-                                  "echo maps solved\n" +
+    // Round one: Alice solves the maps and asks first; Bob's result board is up too (both
+    // boards wait for the other side's end report), but he asks only once the service has her
+    // request, so he asks second, with her request at hand. Round two swaps the roles. Once
+    // both play round three, Alice's program is killed: Bob's side counts a win, Alice's save
+    // keeps what it had.
+    const std::string asksFirst = std::string("solve 0.25\nsolve 0.25\nsolve 0.25\n") +
                                   "waitfor matchBoard 40\ntap 430 45\necho asked\nwaitfor matchplay 30\n";
-    const std::string asksSecond = "waitfor matchBoard 60\ntap 430 45\nwaitfor matchplay 30\n";
-    auto alice = startGame("Alice", kReachMatch + waitForGo("round1") + asksFirst + "echo round2\n" + asksSecond +
-                                        "echo round3\nwaitfor title 60\n");
-    auto bob = startGame("Bob", kReachMatch + asksSecond + "echo round2\n" + waitForGo("round2") + asksFirst +
-                                    "echo round3\nwaitfor oppGone 30\n");
+    const auto asksSecond = [this](const std::string& go) {
+        return "waitfor matchBoard 60\n" + waitForGo(go) + "tap 430 45\nwaitfor matchplay 30\n";
+    };
+    auto alice = startGame("Alice", kReachMatch + waitForGo("round1") + asksFirst + "echo round2\n" +
+                                        asksSecond("second2") + "echo round3\nwaitfor title 60\n");
+    auto bob = startGame("Bob", kReachMatch + asksSecond("second1") + "echo round2\n" + waitForGo("round2") +
+                                    asksFirst + "echo round3\nwaitfor oppGone 30\n");
 
-    const auto askFirstWhileHeld = [this](ChildProcess& first, const std::string& firstName, ChildProcess& second) {
-        // Nobody can ask before the last map ends the match, so holding the other side now
-        // is in time; the check below makes sure it was.
-        ASSERT_TRUE(first.waitForLine("last map", kProcessWait)) << first.output();
-        ASSERT_TRUE(second.hold()) << second.output();
-        ASSERT_FALSE(first.waitForLine("maps solved", 0.0)) << "the round ended before the other side was held";
+    const auto askFirst = [this](ChildProcess& first, const std::string& firstName, const std::string& go) {
         ASSERT_TRUE(first.waitForLine("asked", kProcessWait)) << first.output();
         // The echo comes just before the tap takes effect, so the first message of the sender
         // the service logs after it is the request or one sent after it.
         const std::string request = "(" + firstName + ") sendmessage";
         ASSERT_TRUE(m_service->waitForLines(request, m_service->countLines(request) + 1, kProcessWait))
             << m_service->output();
-        second.release();
+        m_folder.write("go-" + go, "go\n");
     };
     ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "playing", "round1"));
-    ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*alice, "Alice", *bob));
+    ASSERT_NO_FATAL_FAILURE(askFirst(*alice, "Alice", "second1"));
     ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, "round2", "round2"));
-    ASSERT_NO_FATAL_FAILURE(askFirstWhileHeld(*bob, "Bob", *alice));
+    ASSERT_NO_FATAL_FAILURE(askFirst(*bob, "Bob", "second2"));
     ASSERT_TRUE(alice->waitForLine("round3", kProcessWait)) << alice->output();
     ASSERT_TRUE(bob->waitForLine("round3", kProcessWait)) << bob->output();
     alice->stop(SIGKILL);

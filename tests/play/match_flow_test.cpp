@@ -143,10 +143,13 @@ TEST_F(MatchFlow, OpponentMovesMirrorAndHostileMovesChangeNothingElse)
     EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);
     EXPECT_TRUE(play->oppBlockSprites().empty()) << "a map text that is not JSON leaves the board empty";
 
-    // "or" out of range stores its count on the third map.
-    deliverJson(match::turnEndMessage(0, 0, 1, 1, 1, 5, 7, ""));
+    // The third map's count is kept at its slot; a solved-map count no match has is ignored.
+    deliverJson(match::turnEndMessage(0, 0, 1, 1, 1, 3, 7, ""));
     EXPECT_EQ(play->gameData().oppMoves[2], 7);
     EXPECT_FLOAT_EQ(play->oppMarker()->getPositionY(), 30.0f);
+    EXPECT_EQ(play->moveLabel(5)->getString(), "7");
+    deliverJson(match::turnEndMessage(0, 0, 1, 1, 1, 5, 8, ""));
+    EXPECT_EQ(play->gameData().oppMapIdx, 3);
     EXPECT_EQ(play->moveLabel(5)->getString(), "7");
     kit().stepFrames(2);
     EXPECT_EQ(play->gameData().state, GAME_ST_PLAYING);

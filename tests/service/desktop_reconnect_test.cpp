@@ -220,7 +220,9 @@ TEST(DesktopServiceReconnect, ARequestAfterADropIsSentOnceTheConnectionHasSigned
   game.request("changeleaderboard_multiwin");
   auto again = service.acceptHello();
   ASSERT_NE(again, nullptr);
-  EXPECT_EQ(again->nextCommand(), "googlelogin") << "the sign-in comes first";
+  ASSERT_EQ(again->nextCommand(), "googlelogin") << "the sign-in comes first";
+  // A record waits for a signed-in player: it follows the sign-in's answer.
+  again->send(StandInService::event("googlelogin", "0"));
   EXPECT_EQ(again->nextCommand(), "changeleaderboard_multiwin");
 }
 

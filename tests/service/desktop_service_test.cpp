@@ -23,6 +23,7 @@
 #include "host/HostCalls.h"
 #include "host/desktop/DesktopServiceConfig.h"
 #include "host/desktop/ServiceConnection.h"
+#include "host/desktop/ServiceOutbox.h"
 #include "multiplayer/ZvPlayGameListener.h"
 
 namespace {
@@ -324,4 +325,231 @@ TEST(DesktopServiceConnection, RequestsMadeJustBeforeTheEndReachTheService) {
   }
   EXPECT_EQ(running.service().handledCount("unlockachivement"), 3u) << running.log();
   EXPECT_EQ(running.service().handledCount("changeleaderboard_multiwin"), 1u) << running.log();
+}
+
+namespace {
+
+// One end of a connection the test plays the service on: lines read with a time limit.
+class FakeServiceLine {
+ public:
+  explicit FakeServiceLine(asio::ip::tcp::socket socket) : m_socket(std::move(socket)) {}
+  // The next line, or "" when none came within the time (or the other side closed: closed()).
+  std::string next(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      const size_t end = m_pending.find('\n');
+      if (end != std::string::npos) {
+        std::string line = m_pending.substr(0, end);
+        m_pending.erase(0, end + 1);
+        return line;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || m_closed) return std::string();
+      pollfd entry{m_socket.native_handle(), POLLIN, 0};
+      if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+      char chunk[4096];
+      const ssize_t got = ::recv(m_socket.native_handle(), chunk, sizeof chunk, 0);
+      if (got <= 0) {
+        m_closed = true;
+        continue;
+      }
+      m_pending.append(chunk, static_cast<size_t>(got));
+    }
+  }
+  // Reads until a line holding `text` came; false when the time ran out or the line closed.
+  bool waitFor(const std::string& text, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < deadline && !m_closed) {
+      if (next(0.1).find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Reads (and forgets) until the other side closes; false when it did not within the time.
+  bool waitClosed(double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!m_closed && std::chrono::steady_clock::now() < deadline) next(0.1);
+    return m_closed;
+  }
+  void send(const std::string& line) {
+    asio::error_code ignored;
+    asio::write(m_socket, asio::buffer(line + "\n"), ignored);
+  }
+
+ private:
+  asio::ip::tcp::socket m_socket;
+  std::string m_pending;
+  bool m_closed = false;
+};
+
+// Accepts the next connection; nullopt when none came within the time.
+std::optional<asio::ip::tcp::socket> acceptWithin(asio::ip::tcp::acceptor& acceptor, double seconds) {
+  pollfd entry{acceptor.native_handle(), POLLIN, 0};
+  if (::poll(&entry, 1, static_cast<int>(seconds * 1000)) <= 0) return std::nullopt;
+  return acceptor.accept();
+}
+
+}  // namespace
+
+// A link that goes silent (a network cut leaves the socket open) is closed after the silence
+// limit, the room it carried is reported lost, and a signed-in player is connected and signed
+// in again by itself. While the link lives, keep-alives go out.
+TEST(DesktopServiceConnection, ASilentLinkIsClosedAndTheSignedInPlayerComesBack) {
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  DesktopServiceConfig config;
+  config.address = loopback(acceptor.local_endpoint().port());
+  config.keepaliveSeconds = 0.2;
+  config.silenceSeconds = 2.5;
+  config.reconnectFirstSeconds = 0.1;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::vector<std::string> events;
+  ServiceConnection connection(
+      config, {"dev-silent", "0123456789abcdef0123456789abcdef", "Silent"},
+      [&](const std::string& text) {
+        std::lock_guard<std::mutex> lock(mutex);
+        events.push_back(text);
+        changed.notify_all();
+      },
+      [](const std::string&, const std::string&) {});
+  connection.start();
+  Json::Value login(Json::objectValue);
+  login["command"] = "googlelogin";
+  connection.request(login);
+
+  auto firstSocket = acceptWithin(acceptor, 10.0);
+  ASSERT_TRUE(firstSocket);
+  FakeServiceLine first(std::move(*firstSocket));
+  ASSERT_NE(first.next(5.0).find("\"hello\""), std::string::npos);
+  first.send(R"({"command":"hello","ret_code":"0"})");
+  ASSERT_TRUE(first.waitFor("googlelogin", 5.0));
+  first.send(R"({"command":"googlelogin","ret_code":"0"})");
+  first.send(R"({"command":"onsetdata","ret_code":"0","ret_msg":"{\"setdatacom\":\"setopp\",\"name\":\"Rival\"}"})");
+  // Answered keep-alives keep the link: it outlives the silence limit twice over.
+  for (int i = 0; i < 16; ++i) {
+    ASSERT_TRUE(first.waitFor("keepalive", 5.0));
+    first.send(R"({"command":"keepalive"})");
+  }
+  // Then the service says nothing more.
+  EXPECT_TRUE(first.waitClosed(10.0)) << "the silent link is closed";
+  {
+    std::unique_lock<std::mutex> lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(5), [&] {
+      for (const std::string& event : events) {
+        if (event.find("disconroom") != std::string::npos) return true;
+      }
+      return false;
+    })) << "the room it carried is lost";
+  }
+  auto secondSocket = acceptWithin(acceptor, 10.0);
+  ASSERT_TRUE(secondSocket) << "connected again";
+  FakeServiceLine second(std::move(*secondSocket));
+  ASSERT_NE(second.next(5.0).find("\"hello\""), std::string::npos);
+  second.send(R"({"command":"hello","ret_code":"0"})");
+  EXPECT_TRUE(second.waitFor("googlelogin", 5.0)) << "signed in again";
+}
+
+namespace {
+
+Json::Value recordRequest(const char* command, const Json::Value& value) {
+  Json::Value request(Json::objectValue);
+  request["command"] = command;
+  request["value"] = value;
+  if (std::string(command) == "unlockachivement") request["subvalue"] = 1;
+  return request;
+}
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+TEST(ServiceOutbox, KeepsTheNewestOfEachKindOnDiskUntilConfirmed) {
+  const std::string path = std::filesystem::temp_directory_path() / ("outbox-" + std::to_string(::getpid()));
+  std::filesystem::remove(path);
+  {
+    ServiceOutbox outbox(path);
+    outbox.put(recordRequest("changeleaderboard_multiwin", 3));
+    outbox.put(recordRequest("unlockachivement", "achievement1st_multiplayer_win"));
+    outbox.put(recordRequest("changeleaderboard_multiwin", 5));
+    outbox.put(recordRequest("changejavadata", "{\"m_win\":5}"));
+    outbox.put(recordRequest("sendmessage", "not a record"));
+    EXPECT_EQ(outbox.size(), 3u);
+  }
+  ServiceOutbox again(path);
+  ASSERT_EQ(again.size(), 3u) << fileText(path);
+  const std::vector<std::string> lines = again.takeUnsent(0);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NE(lines[0].find("\"value\":5"), std::string::npos) << lines[0];
+  EXPECT_TRUE(again.takeUnsent(0).empty()) << "sent once per connection";
+  again.put(recordRequest("changeleaderboard_multiwin", 6));  // after the send: goes again
+  again.confirm(1);
+  EXPECT_EQ(again.size(), 1u);
+  EXPECT_EQ(ServiceOutbox(path).size(), 1u);
+  again.confirm(2);
+  EXPECT_EQ(again.size(), 1u) << "not yet sent, so not confirmed";
+  again.takeUnsent(2);
+  again.confirm(3);
+  EXPECT_TRUE(ServiceOutbox(path).empty());
+
+  for (const char* junk : {"", "nonsense", "{\"requests\":3}", "{\"requests\":[1,{\"command\":\"startmatch\"}]}",
+                           "[{\"command\":\"changeleaderboard_multiwin\"}]"}) {
+    std::ofstream(path, std::ios::trunc) << junk;
+    EXPECT_TRUE(ServiceOutbox(path).empty()) << junk;
+  }
+  std::filesystem::remove(path);
+}
+
+// A win reached while the service cannot be reached, and the program ended before it came
+// back: the next run's sign-in sends the score, achievement and record, and the outbox is
+// emptied once the service has handled them.
+TEST(DesktopServiceConnection, RecordsMadeDuringAnOutageReachTheServiceNextRun) {
+  const std::string path = std::filesystem::temp_directory_path() / ("outbox-run-" + std::to_string(::getpid()));
+  std::filesystem::remove(path);
+  const ServiceConnection::Identity identity{"dev-outage", "0123456789abcdef0123456789abcdef", "Outage"};
+  {
+    asio::io_context io;
+    asio::ip::tcp::acceptor closed(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+    DesktopServiceConfig config;
+    config.address = loopback(closed.local_endpoint().port());
+    closed.close();
+    config.outboxPath = path;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool failed = false;
+    ServiceConnection connection(
+        config, identity,
+        [&](const std::string& text) {
+          std::lock_guard<std::mutex> lock(mutex);
+          failed = failed || text.find("googlelogin") != std::string::npos;
+          changed.notify_all();
+        },
+        [](const std::string&, const std::string&) {});
+    connection.request(recordRequest("googlelogin", Json::Value()));
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(10), [&] { return failed; }));
+    }
+    connection.request(recordRequest("unlockachivement", "achievement1st_multiplayer_win"));
+    connection.request(recordRequest("changeleaderboard_multiwin", 1));
+    connection.request(recordRequest("changejavadata", "{\"m_win\":1,\"m_draw\":0,\"m_lose\":0}"));
+  }
+  ASSERT_EQ(ServiceOutbox(path).size(), 3u) << fileText(path);
+
+  RunningService running(plainConfig());
+  DesktopServiceConfig config;
+  config.address = loopback(running.port());
+  config.outboxPath = path;
+  ServiceConnection connection(config, identity, [](const std::string&) {}, [](const std::string&, const std::string&) {});
+  connection.request(recordRequest("googlelogin", Json::Value()));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!ServiceOutbox(path).empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(ServiceOutbox(path).empty()) << fileText(path) << running.log();
+  EXPECT_EQ(running.service().handledCount("changeleaderboard_multiwin"), 1u) << running.log();
+  EXPECT_EQ(running.service().handledCount("unlockachivement"), 1u);
+  EXPECT_EQ(running.service().handledCount("changejavadata"), 1u);
 }

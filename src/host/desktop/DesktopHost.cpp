@@ -35,6 +35,7 @@
 #include "host/desktop/DesktopToast.h"
 #include "host/desktop/DesktopServiceConfig.h"
 #include "host/desktop/DesktopServiceOverlay.h"
+#include "host/desktop/ServiceOutbox.h"
 
 extern char** environ;
 
@@ -296,8 +297,12 @@ bool DesktopHost::connectService() {
   identity.secret = serviceSecret();
   if (identity.secret.empty()) return false;
   identity.name = desktopHostConfig().playerName.empty() ? loginName() : desktopHostConfig().playerName;
+  DesktopServiceConfig connection = config;
+  if (connection.outboxPath.empty()) {
+    connection.outboxPath = ve::FileUtils::getInstance().getWritablePath() + ServiceOutbox::kFileName;
+  }
   m_service = std::make_unique<ServiceConnection>(
-      config, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
+      connection, identity, [](const std::string& text) { NativeZvPlayGameMessageEnd(text); },
       [this](const std::string& command, const std::string& text) { showServiceList(command, text); });
   // The game takes one event every 0.02 s; a real match never leaves more than a few waiting.
   constexpr std::size_t kMostPendingEvents = 2000;

@@ -17,7 +17,16 @@ struct DesktopServiceConfig {
   bool practice = true;        // false: never be seated with the practice player
   double practiceWaitSeconds = 10.0;  // for a service run inside the program
   double connectTimeoutSeconds = 3.0;
-  double keepaliveSeconds = 20.0;
+  // A keep-alive goes this often, well within the service's own silence limit; a connection
+  // on which nothing arrived for silenceSeconds is taken for dead and closed.
+  double keepaliveSeconds = 5.0;
+  double silenceSeconds = 15.0;
+  // After a lost connection of a signed-in player the next attempt waits this long, doubling
+  // up to the most after every failure.
+  double reconnectFirstSeconds = 1.0;
+  double reconnectMostSeconds = 30.0;
+  // The file that keeps record requests until the service has handled them; empty: memory only.
+  std::string outboxPath = {};
   bool verbose = false;
 };
 

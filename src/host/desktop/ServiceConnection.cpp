@@ -4,6 +4,7 @@
 #include <asio.hpp>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <deque>
@@ -13,6 +14,7 @@
 #include "GameService.h"
 #include "ServiceProtocol.h"
 #include "engine/files/JsonText.h"
+#include "host/desktop/ServiceOutbox.h"
 #include "host/desktop/ServiceTransport.h"
 
 namespace {
@@ -68,6 +70,10 @@ struct ServiceConnection::Impl {
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
   asio::steady_timer closeTimer{io};
+  asio::steady_timer silenceTimer{io};
+  asio::steady_timer reconnectTimer{io};
+  std::chrono::steady_clock::time_point lastHeard;  // stamped by every line read
+  double reconnectDelay = 0;                         // 0: the next loss retries after the first delay
   State state = State::Idle;
   bool closing = false;  // the program ends: no more lines in, the last ones go out
   bool triedEmbedding = false;
@@ -76,6 +82,12 @@ struct ServiceConnection::Impl {
   bool writing = false;
   bool wantSignedIn = false;
   bool inRoom = false;
+  bool signedIn = false;  // the service answered this connection's sign-in
+  std::unique_ptr<ServiceOutbox> outbox;
+  // Keep-alives written and answered on this connection: the service handles lines in order,
+  // so an answer confirms every record line written before its keep-alive.
+  uint64_t probesWritten = 0;
+  uint64_t probesAnswered = 0;
   uint64_t generation = 0;  // bumps with every connection so stale handlers do nothing
   std::unique_ptr<vs::GameService> embedded;
   std::atomic<bool> isConnected{false};
@@ -86,6 +98,27 @@ struct ServiceConnection::Impl {
   }
 
   void emit(const Json::Value& event) { events(compact(event)); }
+
+  void onRecord(const Json::Value& request) {
+    outbox->put(request);
+    if (state == State::Ready && signedIn) {
+      flushOutbox();
+    } else if (state == State::Idle && wantSignedIn) {
+      connect();
+    }
+  }
+
+  // Sends the records not yet sent on this connection, then a keep-alive whose answer confirms them.
+  void flushOutbox() {
+    const std::vector<std::string> lines = outbox->takeUnsent(probesWritten);
+    for (const std::string& line : lines) write(line);
+    if (!lines.empty()) writeProbe();
+  }
+
+  void writeProbe() {
+    ++probesWritten;
+    write("{\"command\":\"keepalive\"}");
+  }
 
   void onRequest(const std::string& command, std::string line) {
     if (command == "leavematch") inRoom = false;
@@ -135,6 +168,8 @@ struct ServiceConnection::Impl {
         if (timeout || attempt != generation || state != State::Connecting) return;
         lost("no answer to the hello");
       });
+      lastHeard = std::chrono::steady_clock::now();
+      armSilence(attempt);
       Json::Value hello(Json::objectValue);
       hello["command"] = "hello";
       hello["device"] = identity.device;
@@ -154,6 +189,37 @@ struct ServiceConnection::Impl {
       return;
     }
     fail("The game service at " + config.address + " cannot be reached.");
+    scheduleReconnect();
+  }
+
+  // A link on which nothing arrives for silenceSeconds is dead even while the system has not
+  // noticed (a network cut leaves the socket open for minutes). The service answers every
+  // keep-alive, so a live link is never silent that long.
+  void armSilence(uint64_t attempt) {
+    if (config.silenceSeconds <= 0) return;
+    silenceTimer.expires_at(lastHeard + seconds(config.silenceSeconds));
+    silenceTimer.async_wait([this, attempt](const asio::error_code& error) {
+      if (error || attempt != generation || state == State::Idle) return;
+      if (std::chrono::steady_clock::now() - lastHeard >= seconds(config.silenceSeconds)) {
+        lost("nothing heard from the service for " + std::to_string(config.silenceSeconds) + " s");
+        return;
+      }
+      armSilence(attempt);
+    });
+  }
+
+  // A signed-in player is connected again by itself, with a growing pause between attempts
+  // so that a service that is down is not hammered.
+  void scheduleReconnect() {
+    if (closing || !wantSignedIn) return;
+    const double delay = reconnectDelay <= 0 ? config.reconnectFirstSeconds : reconnectDelay;
+    reconnectDelay = std::min(delay * 2, config.reconnectMostSeconds);
+    logLine("connecting again in " + std::to_string(delay) + " s");
+    reconnectTimer.expires_after(seconds(delay));
+    reconnectTimer.async_wait([this](const asio::error_code& error) {
+      if (error || closing || state != State::Idle) return;
+      connect();
+    });
   }
 
   void startEmbedded() {
@@ -200,6 +266,11 @@ struct ServiceConnection::Impl {
     state = State::Ready;
     isConnected = true;
     triedEmbedding = false;
+    reconnectDelay = 0;
+    signedIn = false;
+    probesWritten = 0;
+    probesAnswered = 0;
+    outbox->resendAll();
     const bool loginQueued = !pending.empty() && pending.front().first == "googlelogin";
     if (wantSignedIn && !loginQueued) {
       Json::Value login(Json::objectValue);
@@ -216,7 +287,7 @@ struct ServiceConnection::Impl {
     keepalive.expires_after(seconds(config.keepaliveSeconds));
     keepalive.async_wait([this, attempt](const asio::error_code& error) {
       if (error || attempt != generation || state != State::Ready) return;
-      write("{\"command\":\"keepalive\"}");
+      writeProbe();
       armKeepalive(attempt);
     });
   }
@@ -228,6 +299,7 @@ struct ServiceConnection::Impl {
         lost(error == asio::error::not_found ? "a line from the service was too long" : error.message());
         return;
       }
+      lastHeard = std::chrono::steady_clock::now();
       std::string line(asio::buffers_begin(input.data()),
                        asio::buffers_begin(input.data()) + static_cast<std::ptrdiff_t>(length - 1));
       input.consume(length);
@@ -238,13 +310,23 @@ struct ServiceConnection::Impl {
   }
 
   void onLine(const std::string& line) {
-    if (closing) return;  // nobody takes events any more
     Json::Value event;
     ve::JsonLimits limits;
     limits.maxBytes = vs::kMaxLineBytes;
     if (!ve::parseJsonObject(line, event, limits) || !event["command"].isString()) return;
     const std::string command = event["command"].asString();
     const std::string code = event["ret_code"].isString() ? event["ret_code"].asString() : std::string();
+    if (command == "keepalive") {
+      // More answers than keep-alives written come from no service of ours.
+      if (probesAnswered < probesWritten) outbox->confirm(++probesAnswered);
+      return;
+    }
+    if (closing) return;  // nobody takes events any more
+    if (command == "googlelogin" && code == "0" && state == State::Ready) {
+      signedIn = true;
+      flushOutbox();
+    }
+    if (command == "googlelogout" && code == "0") signedIn = false;
     if (command == "hello") {
       if (code == "0") {
         ready();
@@ -309,8 +391,10 @@ struct ServiceConnection::Impl {
   void drop() {
     ++generation;
     transport.close();
+    signedIn = false;
     connectTimer.cancel();
     keepalive.cancel();
+    silenceTimer.cancel();
     output.clear();
     writing = false;
     input.consume(input.size());
@@ -322,12 +406,16 @@ struct ServiceConnection::Impl {
   // and the connection ends when the service has closed its own, after it has handled them,
   // or after kCloseSeconds. Requests still waiting for a connection are given up.
   void close() {
+    reconnectTimer.cancel();
     if (state != State::Ready) {
       finish();
       return;
     }
     closing = true;
     keepalive.cancel();
+    // A keep-alive after the last record lines: its answer, read before the service closes,
+    // confirms them, so the outbox forgets only what the service has handled.
+    if (signedIn && !outbox->empty()) writeProbe();
     closeTimer.expires_after(seconds(kCloseSeconds));
     closeTimer.async_wait([this](const asio::error_code& error) {
       if (error) return;
@@ -340,6 +428,7 @@ struct ServiceConnection::Impl {
   void finish() {
     drop();
     closeTimer.cancel();
+    reconnectTimer.cancel();
     work.reset();
     io.stop();
   }
@@ -360,6 +449,7 @@ struct ServiceConnection::Impl {
       emit(hostEvent("onsetdata", "0", compact(payload)));
     }
     if (wasConnecting) fail("The game service at " + config.address + " closed the connection.");
+    scheduleReconnect();
   }
 };
 
@@ -370,6 +460,7 @@ ServiceConnection::ServiceConnection(const DesktopServiceConfig& config, Identit
   m_impl->identity = std::move(identity);
   m_impl->events = std::move(events);
   m_impl->lists = std::move(lists);
+  m_impl->outbox = std::make_unique<ServiceOutbox>(config.outboxPath);
 }
 
 void ServiceConnection::limitBacklog(std::function<std::size_t()> pending, std::size_t most) {
@@ -402,6 +493,10 @@ void ServiceConnection::request(const Json::Value& request) {
   std::string command = request["command"].isString() ? request["command"].asString() : std::string();
   Json::Value outgoing = request;
   if (command == "startmatch" && !impl.config.practice) outgoing["practice"] = false;
+  if (ServiceOutbox::keeps(command)) {
+    asio::post(impl.io, [&impl, outgoing = std::move(outgoing)] { impl.onRecord(outgoing); });
+    return;
+  }
   std::string line = compact(outgoing);
   asio::post(impl.io, [&impl, command = std::move(command), line = std::move(line)]() mutable {
     impl.onRequest(command, std::move(line));

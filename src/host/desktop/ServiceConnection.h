@@ -5,7 +5,11 @@
 // reconnection, tells the game "disconroom" when the link drops while it is in a room, and
 // fails a sign-in with "ret_code" "1" while the service cannot be reached (or, over TLS,
 // cannot prove who it is). With
-// startIfAbsent it runs the service inside the program when nothing answers. Destroying it
+// startIfAbsent it runs the service inside the program when nothing answers. It sends a
+// keep-alive every few seconds, takes a link on which nothing arrived for the silence limit
+// for dead, and connects a signed-in player again by itself with a growing pause. Record
+// requests (score, achievements, cloud record) wait in a durable outbox until the service has
+// handled them and go again at the next signed-in connection. Destroying it
 // ends the link without losing what was requested: a connected service has handled every
 // request by the time the destructor returns (unless it takes more than three seconds).
 #pragma once
