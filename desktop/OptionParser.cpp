@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "ServiceConfig.h"
-#include "host/desktop/ServiceTransport.h"
+#include "ServiceAddress.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ bool isCode(const std::string& value)
 // 1..65535; or tls://HOST:PORT, where HOST may also be a name.
 bool isServiceAddress(const std::string& value)
 {
-    ServiceAddress address;
-    return ServiceTransport::parseAddress(value, address) && address.port != 0;
+    vs::ServiceAddress address;
+    return vs::parseServiceAddress(value, address) && address.port != 0;
 }
 
 bool parseFrameCount(const std::string& value, long& frames)

@@ -9,6 +9,7 @@
 #include "LineClient.h"
 #include "ServiceFixture.h"
 #include "RequestLine.h"
+#include "ServiceAddress.h"
 #include "ServiceCore.h"
 #include "ServiceStore.h"
 
@@ -580,5 +581,35 @@ TEST(ServiceRequestLines, AMessageLineReadsAsTheJsonReaderReadsIt) {
       ASSERT_TRUE(parsed) << c.line;
       EXPECT_EQ(payload, request["ret_msg"].asString()) << c.line;
     }
+  }
+}
+
+TEST(ServiceAddresses, PlainAndTlsForms) {
+  const struct {
+    const char* text;
+    bool ok, tls;
+    const char* host;
+    unsigned short port;
+  } cases[] = {
+      {"127.0.0.1:7401", true, false, "127.0.0.1", 7401},
+      {"[::1]:7401", true, false, "::1", 7401},
+      {"tls://play.example.com:7401", true, true, "play.example.com", 7401},
+      {"tls://[::1]:443", true, true, "::1", 443},
+      {"tls://127.0.0.1:1", true, true, "127.0.0.1", 1},
+      {"localhost:7401", false, false, "", 0},
+      {"tls://:7401", false, false, "", 0},
+      {"tls://host:0", false, false, "", 0},
+      {"tls://host", false, false, "", 0},
+      {"tls://ho st:7401", false, false, "", 0},
+      {"tls://host:70000", false, false, "", 0},
+      {"tls://host/x:7401", false, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    vs::ServiceAddress address;
+    EXPECT_EQ(vs::parseServiceAddress(c.text, address), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(address.tls, c.tls) << c.text;
+    EXPECT_EQ(address.host, c.host) << c.text;
+    EXPECT_EQ(address.port, c.port) << c.text;
   }
 }

@@ -11,11 +11,9 @@
 #include <memory>
 #include <string>
 
-struct ServiceAddress {
-  bool tls = false;
-  std::string host;  // a numeric address, or for TLS also a host name
-  unsigned short port = 0;
-};
+#include "ServiceAddress.h"
+
+using vs::ServiceAddress;
 
 class ServiceTransport {
  public:
