@@ -14,7 +14,8 @@ struct DesktopOptions {
     std::string playerName;   // the signed-in player's name; empty = the login name
     bool openLinks = false;   // open web and store links with xdg-open
     std::string moreCatalogUrl;  // the more-games catalogue address; empty = none
-    std::string serviceAddress;  // the game service ADDR:PORT; empty = 127.0.0.1:7401, run here if absent
+    std::string serviceAddress;  // the game service ADDR:PORT or tls://HOST:PORT; empty = 127.0.0.1:7401, run here if absent
+    std::string serviceCa;       // PEM authority a TLS service must chain to; empty = the system's
     bool noPractice = false;     // never be seated with the service's practice player
     bool headless = false;    // offscreen with a fixed 1/60 s frame step
     bool realtime = false;    // headless frames keep real time even when the game is offline

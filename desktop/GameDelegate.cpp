@@ -25,6 +25,7 @@ public:
         DesktopServiceConfig service;
         service.address = options.serviceAddress.empty() ? "127.0.0.1:7401" : options.serviceAddress;
         service.startIfAbsent = options.serviceAddress.empty();
+        service.caFile = options.serviceCa;
         service.dataDir = options.dataDir.empty() ? std::string() : options.dataDir + "/service";
         service.assetsDir = options.assetsDir;
         service.practice = !options.noPractice;

@@ -5,7 +5,7 @@
 #include <charconv>
 
 #include "ServiceConfig.h"
-#include "host/desktop/ServiceAddress.h"
+#include "ServiceAddress.h"
 
 namespace {
 
@@ -23,11 +23,11 @@ bool isCode(const std::string& value)
 }
 
 // ADDR:PORT as the connection reads it: a numeric address ("[v6]:PORT" for IPv6) and a port of
-// 1..65535.
+// 1..65535; or tls://HOST:PORT, where HOST may also be a name.
 bool isServiceAddress(const std::string& value)
 {
-    ServiceAddress address;
-    return parseServiceAddress(value, address) && address.port != 0;
+    vs::ServiceAddress address;
+    return vs::parseServiceAddress(value, address) && address.port != 0;
 }
 
 bool parseFrameCount(const std::string& value, long& frames)
@@ -122,7 +122,12 @@ const OptionRule kOptions[] = {
     {"--service", true,
      [](DesktopOptions& o, const std::string& v) {
          o.serviceAddress = v;
-         return isServiceAddress(v) ? std::string() : std::string("needs HOST:PORT, e.g. localhost:7401 or [::1]:7401");
+         return isServiceAddress(v) ? std::string() : std::string("needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401");
+     }},
+    {"--service-ca", true,
+     [](DesktopOptions& o, const std::string& v) {
+         o.serviceCa = v;
+         return requireValue(v, "a file name");
      }},
     {"--no-practice", false,
      [](DesktopOptions& o, const std::string&) {
@@ -223,7 +228,10 @@ const char* desktopUsage()
            "  --open-links       open web and store links with xdg-open\n"
            "  --more-catalog URL the more-games catalogue address the host hands the game\n"
            "  --service ADDR:PORT the game service to use (default 127.0.0.1:7401, started\n"
-           "                     inside the program when nothing answers there)\n"
+           "                     inside the program when nothing answers there);\n"
+           "                     tls://HOST:PORT for a service that speaks TLS\n"
+           "  --service-ca FILE  the authority (PEM) a TLS service's certificate must chain\n"
+           "                     to (default: the system's certificates)\n"
            "  --no-practice      never be matched with the service's practice player\n"
            "  --headless         run offscreen with a fixed 1/60 s frame step (real time\n"
            "                     while the game is online)\n"

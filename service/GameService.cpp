@@ -34,6 +34,8 @@ std::size_t GameService::handledCount(const std::string& command) const {
   return m_core ? m_core->handledCount(command) : 0;
 }
 
+unsigned short GameService::metricsPort() const { return m_core ? m_core->metricsPort() : 0; }
+
 std::size_t GameService::queuedBytes() const { return m_core ? m_core->queuedBytes() : 0; }
 
 }  // namespace vs

@@ -30,6 +30,8 @@ class GameService {
   unsigned short port() const;
   // How many requests with this command the service has handled (tests; any thread).
   std::size_t handledCount(const std::string& command) const;
+  // The metrics listener's port; 0 when there is none.
+  unsigned short metricsPort() const;
   // Output waiting in the service to be sent, all connections together (any thread).
   std::size_t queuedBytes() const;
 

@@ -1,6 +1,7 @@
 // Strict request lines.
 #include "RequestLine.h"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -48,7 +49,98 @@ bool oneObject(std::string_view text) {
   return true;
 }
 
+void appendUtf8(std::string& out, uint32_t code) {
+  if (code < 0x80) {
+    out += static_cast<char>(code);
+  } else if (code < 0x800) {
+    out += static_cast<char>(0xc0 | (code >> 6));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else if (code < 0x10000) {
+    out += static_cast<char>(0xe0 | (code >> 12));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  } else {
+    out += static_cast<char>(0xf0 | (code >> 18));
+    out += static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+    out += static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+    out += static_cast<char>(0x80 | (code & 0x3f));
+  }
+}
+
+bool hex4(std::string_view text, std::size_t at, uint32_t& out) {
+  if (at + 4 > text.size()) return false;
+  out = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const char c = text[i];
+    out <<= 4;
+    if (c >= '0' && c <= '9') {
+      out |= static_cast<uint32_t>(c - '0');
+    } else if (c >= 'a' && c <= 'f') {
+      out |= static_cast<uint32_t>(c - 'a' + 10);
+    } else if (c >= 'A' && c <= 'F') {
+      out |= static_cast<uint32_t>(c - 'A' + 10);
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The body of a JSON text (between its quotes) decoded; false on anything strict JSON refuses.
+bool decodeText(std::string_view body, std::string& out) {
+  out.clear();
+  out.reserve(body.size());
+  for (std::size_t i = 0; i < body.size(); ++i) {
+    const char c = body[i];
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"') return false;
+    if (c != '\\') {
+      out += c;
+      continue;
+    }
+    if (++i >= body.size()) return false;
+    switch (body[i]) {
+      case '"': out += '"'; break;
+      case '\\': out += '\\'; break;
+      case '/': out += '/'; break;
+      case 'b': out += '\b'; break;
+      case 'f': out += '\f'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'u': {
+        uint32_t code = 0;
+        if (!hex4(body, i + 1, code)) return false;
+        i += 4;
+        if (code >= 0xd800 && code <= 0xdbff) {
+          uint32_t low = 0;
+          if (i + 2 >= body.size() || body[i + 1] != '\\' || body[i + 2] != 'u' || !hex4(body, i + 3, low) ||
+              low < 0xdc00 || low > 0xdfff) {
+            return false;
+          }
+          i += 6;
+          code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00);
+        } else if (code >= 0xdc00 && code <= 0xdfff) {
+          return false;
+        }
+        appendUtf8(out, code);
+        break;
+      }
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
+
+bool readMessageLine(std::string_view line, std::string& payload) {
+  static constexpr std::string_view kHead = "{\"command\":\"sendmessage\",\"ret_msg\":\"";
+  static constexpr std::string_view kTail = "\"}";
+  if (line.size() > kMaxLineBytes || line.size() < kHead.size() + kTail.size()) return false;
+  if (line.substr(0, kHead.size()) != kHead || line.substr(line.size() - kTail.size()) != kTail) return false;
+  return decodeText(line.substr(kHead.size(), line.size() - kHead.size() - kTail.size()), payload);
+}
 
 bool parseRequestLine(std::string_view line, Json::Value& out) {
   out = Json::Value();

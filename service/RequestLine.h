@@ -14,4 +14,10 @@ constexpr int kMaxRequestDepth = 16;
 // False (and `out` null) when the line is not one strict JSON object; never throws.
 bool parseRequestLine(std::string_view line, Json::Value& out);
 
+// The commonest line, a message for the other player, read without building a JSON value:
+// true with its payload when the line is exactly {"command":"sendmessage","ret_msg":"..."}
+// with a strictly escaped text. Any other line (other members, spaces, another order) is
+// false and goes to parseRequestLine, which reads it the same way.
+bool readMessageLine(std::string_view line, std::string& payload);
+
 }  // namespace vs

@@ -52,6 +52,13 @@ const char* serviceUsage() {
   return "usage: velmstone-service [options]\n"
          "  --listen ADDR:PORT     address to listen on (default 127.0.0.1:7401)\n"
          "  --data DIR             folder of the record file service.sqlite (default: in memory)\n"
+         "  --store STORE          sqlite:PATH (a record file) or postgresql://USER@HOST/DB (default:\n"
+         "                         service.sqlite in the --data folder)\n"
+         "  --tls-cert FILE        TLS on every connection: the certificate chain (PEM)\n"
+         "  --tls-key FILE         and its private key (PEM); both or neither\n"
+         "  --tls-handshake-timeout S  cut a connection whose TLS handshake takes longer (10)\n"
+         "  --metrics [ADDR:]PORT  serve /metrics (Prometheus text) and /healthz over HTTP\n"
+         "                         (ADDR default 127.0.0.1)\n"
          "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
          "  --verbose              log every request\n"
          "  --faults               honour the test requests that drop, delay or cut messages\n"
@@ -60,7 +67,8 @@ const char* serviceUsage() {
          "  --practice-pace MIN:MAX  seconds between its moves (1.5:3)\n"
          "  --idle S               cut connections silent for S seconds (15; empty lines do not count)\n"
          "  --hello-timeout S      cut connections without a hello after S seconds (10)\n"
-         "  --max-connections N    connections at once (4096)\n"
+         "  --max-connections N    connections at once (default: from the open-file limit, which is\n"
+         "                         raised at start as far as allowed)\n"
          "  --max-per-address N    connections at once from one address (32)\n"
          "  --output-limit MIB     output waiting for one connection before it is cut (8)\n"
          "  --output-budget MIB    output waiting for all connections; past it the slowest readers\n"
@@ -120,6 +128,29 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
     } else if (name == "--data") {
       if (!value(config.dataDir)) return result;
       if (config.dataDir.empty()) result.error = "--data needs a folder";
+    } else if (name == "--store") {
+      if (!value(config.store)) return result;
+      const bool known = config.store.rfind("sqlite:", 0) == 0 || config.store.rfind("postgresql://", 0) == 0 ||
+                         config.store.rfind("postgres://", 0) == 0;
+      if (!known) result.error = "--store needs sqlite:PATH or postgresql://...";
+    } else if (name == "--tls-cert") {
+      if (!value(config.tlsCertFile)) return result;
+      if (config.tlsCertFile.empty()) result.error = "--tls-cert needs a file";
+    } else if (name == "--tls-key") {
+      if (!value(config.tlsKeyFile)) return result;
+      if (config.tlsKeyFile.empty()) result.error = "--tls-key needs a file";
+    } else if (name == "--tls-handshake-timeout") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 0.1, 3600, config.tlsHandshakeSeconds)) {
+        result.error = "--tls-handshake-timeout needs seconds";
+      }
+    } else if (name == "--metrics") {
+      if (!value(text)) return result;
+      const std::string full = text.find(':') == std::string::npos ? "127.0.0.1:" + text : text;
+      if (!splitListenAddress(full, config.metricsAddress, config.metricsPort)) {
+        result.error = "--metrics needs [ADDR:]PORT, e.g. 127.0.0.1:9401";
+      }
+      config.metrics = true;
     } else if (name == "--assets") {
       if (!value(config.assetsDir)) return result;
     } else if (name == "--practice-wait") {
@@ -155,6 +186,7 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
     }
     if (!result.error.empty()) return result;
   }
+  if (config.tlsCertFile.empty() != config.tlsKeyFile.empty()) result.error = "--tls-cert and --tls-key go together";
   return result;
 }
 

@@ -19,6 +19,16 @@ struct ServiceConfig {
   std::string listenAddress = kDefaultListenAddress;
   unsigned short port = kDefaultPort;  // 0: the system picks one (see GameService::port)
   std::string dataDir = {};            // empty: records are kept in memory only
+  // The store when not the SQLite file in dataDir: "sqlite:PATH" or a "postgresql://" URL.
+  std::string store = {};
+  // TLS on every connection of the listener when both are set (PEM files).
+  std::string tlsCertFile = {};
+  std::string tlsKeyFile = {};
+  double tlsHandshakeSeconds = 10.0;  // a connection whose TLS handshake takes longer is cut
+  // The operator's metrics and health page over HTTP, when `metrics` (port 0: the system picks).
+  bool metrics = false;
+  std::string metricsAddress = "127.0.0.1";
+  unsigned short metricsPort = 0;
   bool verbose = false;                // log every request, not only refusals and cuts
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move
@@ -35,7 +45,7 @@ struct ServiceConfig {
   double idleSeconds = 15.0;        // nothing read for this long cuts the connection (empty lines do not count)
   double ratePerSecond = 60.0;      // lines per second allowed on average
   double rateBurst = 240.0;         // lines allowed at once
-  std::size_t maxConnections = 4096;
+  std::size_t maxConnections = 0;  // 0: as many as the open-file limit (raised at start) allows
   std::size_t maxConnectionsPerAddress = 32;
   std::size_t maxQueuedBytes = 8u << 20;       // output waiting for one connection
   std::size_t outputBudgetBytes = 256u << 20;  // output waiting for all connections together

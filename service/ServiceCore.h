@@ -1,8 +1,12 @@
 // The service's rules, shared by its connections and the practice player. Everything here
-// runs on the service's one thread.
+// runs on the service's one thread. Each concern has its own file: ServiceCore.cpp (listening,
+// the dispatch of requests, the output budget), ServiceSignIn.cpp, ServiceMatching.cpp,
+// ServiceInvitations.cpp, ServiceRooms.cpp, ServiceRelay.cpp, ServiceRecords.cpp and
+// ServiceFaults.cpp; the records sit behind the ServiceStore interface.
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl/context.hpp>
 #include <json/value.h>
 #include <json/writer.h>
 
@@ -16,43 +20,16 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "RateBucket.h"
 #include "ServiceConfig.h"
+#include "ServiceMetrics.h"
+#include "ServiceRoom.h"
 #include "ServiceStore.h"
 
 namespace vs {
-
-class ServiceCore;
-struct Room;
-
-// A seat a room can hold: a device connection or the practice player.
-class Member : public std::enable_shared_from_this<Member> {
- public:
-  explicit Member(asio::io_context& io) : m_delayTimer(io) {}
-  virtual ~Member() = default;
-  // Hands one event to the member.
-  virtual void deliver(const Json::Value& event) = 0;
-  virtual bool isPractice() const { return false; }
-  virtual std::string label() const = 0;  // for log lines
-
-  std::string name;
-  std::string playerId;
-  std::string parid;
-  int64_t playerKey = 0;
-  std::shared_ptr<Room> room;
-
-  // Relayed messages held back by a delay fault, oldest first.
-  std::deque<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
-  asio::steady_timer m_delayTimer;
-};
-
-struct Room {
-  uint64_t id = 0;
-  std::weak_ptr<Member> members[2];
-  bool started = false;
-};
 
 struct Fault {
   bool dropFrom = false, dropTo = false;
@@ -61,6 +38,7 @@ struct Fault {
 
 class Session;
 class PracticePlayer;
+class MetricsServer;
 
 class ServiceCore {
  public:
@@ -77,10 +55,24 @@ class ServiceCore {
 
   // Called by connections.
   void onRequest(const std::shared_ptr<Session>& session, const Json::Value& request);
+  // A "sendmessage" line read without a JSON value: handled as its request would be.
+  void onMessage(const std::shared_ptr<Session>& session, const std::string& payload);
   void onClosed(const std::shared_ptr<Session>& session);
   void log(LogLevel level, const std::string& text) const;
   const ServiceConfig& config() const { return m_config; }
   asio::io_context& io() { return m_io; }
+  ServiceMetrics& metrics() { return m_metrics; }
+  void countTlsFailure() { ++m_metrics.tlsHandshakeFailures; }
+  // A line refused for `reason`, a connection cut by a limit for `reason` (names of the metrics).
+  void refuseLine(const char* reason) { ++m_metrics.linesRefused[reason]; }
+  void countCut(const char* reason) { ++m_metrics.cuts[reason]; }
+  // The metrics page in Prometheus's text format, and whether the store answers.
+  std::string metricsText();
+  bool storeAnswers();
+  // The metrics listener's port; 0 when there is none.
+  unsigned short metricsPort() const;
+  // The listener's TLS context; null for plain TCP.
+  asio::ssl::context* tls() { return m_tls.get(); }
   std::string write(const Json::Value& value);
   std::chrono::steady_clock::time_point now() const;
   // A connection's waiting output went from `before` to `after` bytes.
@@ -111,6 +103,7 @@ class ServiceCore {
   void handleRequest(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& request,
                      bool& counted);
   void hello(const std::shared_ptr<Session>& session, const Json::Value& request);
+  void sendMessage(Session& session, const std::string& payload);
   void signIn(Session& session);
   void signOut(Session& session);
   void startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed);
@@ -125,12 +118,15 @@ class ServiceCore {
   bool idle(const Session& session) const;
   std::vector<std::shared_ptr<Session>> sessionsNamed(const std::string& name) const;
   void sendLeaderboard(Session& session);
+  // A write the store refused: logged, and the player told the records cannot be kept now.
+  void storeFailed(Session& session, const std::string& what);
   void sendAchievements(Session& session);
   // Takes one action from the per-minute bucket of `key`; false when none is left.
   bool takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute);
 
   ServiceConfig m_config;
   asio::io_context m_io;
+  std::unique_ptr<asio::ssl::context> m_tls;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_acceptRetry;
   bool m_acceptFailing = false;
@@ -138,13 +134,15 @@ class ServiceCore {
   std::atomic<bool> m_running{false};
   bool m_stopping = false;
   unsigned short m_port = 0;
-  ServiceStore m_store;
+  std::unique_ptr<ServiceStore> m_store;
   std::unique_ptr<Json::StreamWriter> m_writer;
 
   uint64_t m_nextSession = 1;
   uint64_t m_nextRoom = 1;
   uint64_t m_relaySequence = 0;
   std::set<std::shared_ptr<Session>> m_sessions;
+  // The connection that said the hello of each device, so a newer one finds the older at once.
+  std::unordered_map<std::string, std::weak_ptr<Session>> m_devices;
   std::deque<std::weak_ptr<Session>> m_waiting;
   // Invitations by the invited player's id: the inviters, oldest first.
   std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
@@ -159,6 +157,11 @@ class ServiceCore {
   std::map<std::string, RateBucket> m_invitesReceived;
   std::map<std::string, RateBucket> m_practiceMaps;
 
+  ServiceMetrics m_metrics;
+  std::unique_ptr<MetricsServer> m_metricsServer;
+  // When the request being handled was read (for the relay's latency).
+  std::chrono::steady_clock::time_point m_requestStart{};
+  bool m_inRequest = false;
   mutable std::mutex m_countMutex;
   std::map<std::string, std::size_t> m_counts;
 };

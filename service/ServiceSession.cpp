@@ -32,6 +32,7 @@ Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessi
   const auto endpoint = m_socket.remote_endpoint(code);
   m_peer = code ? m_address + ":?" : m_address + ":" + std::to_string(endpoint.port());
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
+  if (core.tls()) m_tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, *core.tls());
 }
 
 std::string Session::label() const {
@@ -42,9 +43,44 @@ std::string Session::label() const {
 }
 
 void Session::start() {
+  if (m_tls) {
+    handshake();
+    return;
+  }
   armHello();
   armIdle();
   readLine();
+}
+
+void Session::handshake() {
+  // The hello's time starts once the handshake is done; until then the handshake's own
+  // deadline holds, so a client that opens and never finishes goes after it.
+  m_handshaking = true;
+  m_helloTimer.expires_after(seconds(m_core.config().tlsHandshakeSeconds));
+  std::weak_ptr<Member> weak = weak_from_this();
+  m_helloTimer.async_wait([weak](const asio::error_code& code) {
+    if (code) return;
+    if (auto member = weak.lock()) {
+      auto session = std::static_pointer_cast<Session>(member);
+      if (session->m_handshaking) {
+        session->m_core.countTlsFailure();
+        session->close("TLS handshake not finished in time");
+      }
+    }
+  });
+  auto self = this->self();
+  m_tls->async_handshake(asio::ssl::stream_base::server, [self](const asio::error_code& code) {
+    self->m_handshaking = false;
+    if (!self->open()) return;
+    if (code) {
+      self->m_core.countTlsFailure();
+      self->close("TLS handshake failed: " + code.message());
+      return;
+    }
+    self->armHello();
+    self->armIdle();
+    self->readLine();
+  });
 }
 
 void Session::armHello() {
@@ -54,18 +90,36 @@ void Session::armHello() {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
-      if (!session->helloDone && !session->control) session->close("no hello in time");
+      if (!session->helloDone && !session->control) {
+        session->m_core.countCut("hello_deadline");
+        session->close("no hello in time");
+      }
     }
   });
 }
 
 void Session::armIdle() {
-  m_idle.expires_after(seconds(m_core.config().idleSeconds));
+  // A line only notes its time; the timer, when it fires early, waits again for what is left.
+  // So the timer is not cancelled and set again for every line.
+  m_lastRead = std::chrono::steady_clock::now();
+  if (!m_idleArmed) waitIdle();
+}
+
+void Session::waitIdle() {
+  m_idleArmed = true;
+  m_idle.expires_at(m_lastRead + seconds(m_core.config().idleSeconds));
   std::weak_ptr<Member> weak = weak_from_this();
   m_idle.async_wait([weak](const asio::error_code& code) {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
+      session->m_idleArmed = false;
+      if (!session->open()) return;
+      if (std::chrono::steady_clock::now() < session->m_lastRead + seconds(session->m_core.config().idleSeconds)) {
+        session->waitIdle();
+        return;
+      }
+      session->m_core.countCut("idle");
       session->close("idle for too long");
     }
   });
@@ -73,35 +127,44 @@ void Session::armIdle() {
 
 void Session::readLine() {
   auto self = this->self();
-  asio::async_read_until(m_socket, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
-    if (!self->open()) return;
-    if (code == asio::error::not_found) {
+  withStream([&](auto& stream) {
+    asio::async_read_until(stream, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
+      if (!self->open()) return;
+      if (code == asio::error::not_found) {
+        self->m_core.refuseLine("too_long");
       self->close("line longer than 64 KiB");
-      return;
-    }
-    if (code) {
-      self->close(std::string());
-      return;
-    }
-    std::string line(asio::buffers_begin(self->m_input.data()),
-                     asio::buffers_begin(self->m_input.data()) + static_cast<std::ptrdiff_t>(length - 1));
-    self->m_input.consume(length);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    self->onLine(std::move(line));
-    if (self->open()) self->readLine();
+        return;
+      }
+      if (code) {
+        self->close(std::string());
+        return;
+      }
+      std::string line(asio::buffers_begin(self->m_input.data()),
+                       asio::buffers_begin(self->m_input.data()) + static_cast<std::ptrdiff_t>(length - 1));
+      self->m_input.consume(length);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      self->onLine(std::move(line));
+      if (self->open()) self->readLine();
+    });
   });
 }
 
 void Session::onLine(std::string line) {
   if (!m_lines.take(m_core.now())) {
+    m_core.countCut("line_rate");
     close("flooding: more lines than the rate limit allows");
     return;
   }
   // An empty line is no sign of life: it neither keeps the connection open nor is answered.
   if (line.empty()) return;
   armIdle();
+  if (readMessageLine(line, m_message)) {
+    m_core.onMessage(self(), m_message);
+    return;
+  }
   Json::Value request;
   if (!parseRequestLine(line, request) || !request["command"].isString()) {
+    m_core.refuseLine("malformed");
     deliver(ServiceCore::event("onerror", "1", "The request is not one JSON object with a text \"command\"."));
     if (!helloDone) close("a refused request before the hello");
     return;
@@ -124,12 +187,17 @@ void Session::setQueued(std::size_t bytes) {
 
 void Session::sendLine(std::string line) {
   if (!open()) return;
-  line += '\n';
-  setQueued(m_queuedBytes + line.size());
-  m_output.push_back(std::move(line));
+  setQueued(m_queuedBytes + line.size() + 1);
+  if (m_pending.empty()) {
+    m_pending = std::move(line);
+  } else {
+    m_pending.append(line);
+  }
+  m_pending += '\n';
   const std::size_t limit = m_core.config().maxQueuedBytes;
   if (m_queuedBytes > limit) {
     // A client that does not read cannot make the service hold its messages without end.
+    m_core.countCut("output_limit");
     cut("not reading: more than " + sizeText(limit) + " waiting to be sent");
     return;
   }
@@ -140,34 +208,35 @@ void Session::sendLine(std::string line) {
 void Session::writeNext() {
   // The write that just ended is out of the service's hands.
   setQueued(m_queuedBytes - std::min(m_queuedBytes, m_sending.size()));
-  m_sending.clear();
-  if (m_output.empty() || m_cutting) {
+  // The written buffer goes: a quiet connection keeps no output memory.
+  std::string().swap(m_sending);
+  if (m_pending.empty() || m_cutting) {
     m_writing = false;
     if (!m_open) shutdownSocket();
     return;
   }
   m_writing = true;
   // Everything queued goes out in one write.
-  while (!m_output.empty()) {
-    m_sending += m_output.front();
-    m_output.pop_front();
-  }
+  m_sending = std::move(m_pending);
+  m_pending = std::string();
   auto self = this->self();
-  asio::async_write(m_socket, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
-    if (code) {
-      self->m_writing = false;
-      self->m_output.clear();
-      self->m_sending.clear();
-      self->setQueued(0);
-      if (self->m_cutting) return;  // the cut closes it, with its reason
-      if (self->m_open) {
-        self->close(std::string());
-      } else {
-        self->shutdownSocket();
+  withStream([&](auto& stream) {
+    asio::async_write(stream, asio::buffer(m_sending), [self](const asio::error_code& code, std::size_t) {
+      if (code) {
+        self->m_writing = false;
+        self->m_pending.clear();
+        self->m_sending.clear();
+        self->setQueued(0);
+        if (self->m_cutting) return;  // the cut closes it, with its reason
+        if (self->m_open) {
+          self->close(std::string());
+        } else {
+          self->shutdownSocket();
+        }
+        return;
       }
-      return;
-    }
-    self->writeNext();
+      self->writeNext();
+    });
   });
 }
 
@@ -183,7 +252,7 @@ void Session::cut(const std::string& reason) {
   if (!m_open || m_cutting) return;
   m_cutting = true;
   // What it has not read is given up at once; the write in progress ends with the socket.
-  m_output.clear();
+  m_pending.clear();
   setQueued(0);
   shutdownSocket();
   auto self = this->self();
@@ -198,7 +267,7 @@ void Session::close(const std::string& reason) {
   m_helloTimer.cancel();
   if (practiceTimer) practiceTimer->cancel();
   auto self = this->self();
-  if (!m_cutting && (m_writing || !m_output.empty())) {
+  if (!m_cutting && (m_writing || !m_pending.empty())) {
     // Lines already queued (an error reply) still go out, for two seconds at most.
     m_idle.expires_after(std::chrono::seconds(2));
     m_idle.async_wait([self](const asio::error_code& code) {

@@ -1,11 +1,12 @@
-// One device connection: reads lines under the size, rate, hello and idle limits, hands each
+// One device connection (TLS when the listener has a certificate): reads lines under the size, rate, hello and idle limits, hands each
 // parsed request to the rules and writes events in the order they were given, within its own
 // output limit and the service's output budget.
 #pragma once
 
 #include <asio.hpp>
+#include <asio/ssl/stream.hpp>
 
-#include <deque>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,8 @@ class Session : public Member {
   // Output waiting to be sent, the write in progress included.
   std::size_t queuedBytes() const { return m_queuedBytes; }
   const std::string& address() const { return m_address; }
+  // The hello was accepted: its deadline no longer holds.
+  void helloGiven() { m_helloTimer.cancel(); }
   // Logs a refused request as a warning, once per connection.
   void logRefusal(const std::string& text);
   std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
@@ -48,9 +51,20 @@ class Session : public Member {
   std::unique_ptr<asio::steady_timer> practiceTimer;
 
  private:
+  void handshake();
   void readLine();
+  // Calls `use` with the stream the connection speaks: TLS over the socket, or the socket.
+  template <typename Use>
+  void withStream(Use&& use) {
+    if (m_tls) {
+      use(*m_tls);
+    } else {
+      use(m_socket);
+    }
+  }
   void onLine(std::string line);
   void armIdle();
+  void waitIdle();
   void armHello();
   void writeNext();
   void shutdownSocket();
@@ -58,10 +72,15 @@ class Session : public Member {
 
   ServiceCore& m_core;
   asio::ip::tcp::socket m_socket;
+  std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;  // after the socket: it goes first
+  bool m_handshaking = false;
   asio::streambuf m_input;
   asio::steady_timer m_idle;
   asio::steady_timer m_helloTimer;
-  std::deque<std::string> m_output;
+  std::string m_message;  // the payload of the last message line (its buffer is reused)
+  std::string m_pending;  // lines queued behind the write in progress, in order
+  std::chrono::steady_clock::time_point m_lastRead{};  // of the last line that counts as a sign of life
+  bool m_idleArmed = false;
   std::string m_sending;  // the bytes of the write in progress
   std::size_t m_queuedBytes = 0;  // queued and in progress, as the service's budget counts them
   bool m_writing = false;

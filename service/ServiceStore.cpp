@@ -1,221 +1,36 @@
-// The service's SQLite records.
+// Which store a configuration names.
 #include "ServiceStore.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <sqlite3.h>
-
-#include <ctime>
-#include <filesystem>
-#include <random>
+#include "PostgresStore.h"
+#include "SqliteStore.h"
 
 namespace vs {
-namespace {
 
-// One prepared statement, finalized when it goes out of scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr); }
-  ~Statement() { sqlite3_finalize(m_stmt); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  Statement& bind(int index, int64_t value) {
-    if (m_stmt) sqlite3_bind_int64(m_stmt, index, value);
-    return *this;
+std::unique_ptr<ServiceStore> openServiceStore(const ServiceConfig& config, std::string& error) {
+  const std::string& name = config.store;
+  if (name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0) {
+    auto store = std::make_unique<PostgresStore>(name);
+    if (!store->open(error)) return nullptr;
+    return store;
   }
-  Statement& bind(int index, const std::string& value) {
-    if (m_stmt) sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-    return *this;
-  }
-  // SQLITE_ROW, SQLITE_DONE or an error code.
-  int step() { return m_stmt ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
-  int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-  std::string text(int column) const {
-    const unsigned char* data = sqlite3_column_text(m_stmt, column);
-    return data ? std::string(reinterpret_cast<const char*>(data), sqlite3_column_bytes(m_stmt, column))
-                : std::string();
-  }
-
- private:
-  sqlite3_stmt* m_stmt = nullptr;
-};
-
-int64_t now() { return static_cast<int64_t>(std::time(nullptr)); }
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS players ("
-    " key INTEGER PRIMARY KEY, player_id TEXT NOT NULL UNIQUE, device TEXT NOT NULL UNIQUE,"
-    " salt TEXT NOT NULL, secret_hash TEXT NOT NULL, name TEXT NOT NULL,"
-    " created INTEGER NOT NULL, last_seen INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS leaderboard ("
-    " player INTEGER PRIMARY KEY REFERENCES players(key), score INTEGER NOT NULL, updated INTEGER NOT NULL);"
-    "CREATE TABLE IF NOT EXISTS achievements ("
-    " player INTEGER NOT NULL REFERENCES players(key), key TEXT NOT NULL, value INTEGER NOT NULL,"
-    " updated INTEGER NOT NULL, PRIMARY KEY (player, key));"
-    "CREATE TABLE IF NOT EXISTS cloud ("
-    " player INTEGER PRIMARY KEY REFERENCES players(key), win INTEGER NOT NULL, draw INTEGER NOT NULL,"
-    " lose INTEGER NOT NULL, updated INTEGER NOT NULL);";
-
-}  // namespace
-
-std::string randomHex(std::size_t bytes) {
-  static const char kHex[] = "0123456789abcdef";
-  std::random_device source;
-  std::string text;
-  text.reserve(bytes * 2);
-  for (std::size_t i = 0; i < bytes; ++i) {
-    const unsigned value = source() & 0xffu;
-    text += kHex[value >> 4];
-    text += kHex[value & 0x0f];
-  }
-  return text;
-}
-
-std::string hashSecret(const std::string& salt, const std::string& secret) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  if (context == nullptr) return std::string();
-  const bool ok = EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
-                  EVP_DigestUpdate(context, salt.data(), salt.size()) == 1 &&
-                  EVP_DigestUpdate(context, secret.data(), secret.size()) == 1 &&
-                  EVP_DigestFinal_ex(context, digest, &length) == 1;
-  EVP_MD_CTX_free(context);
-  if (!ok) return std::string();
-  static const char kHex[] = "0123456789abcdef";
-  std::string text;
-  for (unsigned int i = 0; i < length; ++i) {
-    text += kHex[digest[i] >> 4];
-    text += kHex[digest[i] & 0x0f];
-  }
-  return text;
-}
-
-ServiceStore::~ServiceStore() {
-  if (m_db) sqlite3_close(m_db);
-}
-
-bool ServiceStore::exec(const char* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-bool ServiceStore::open(const std::string& dir, std::string& error) {
-  std::string path = ":memory:";
-  if (!dir.empty()) {
-    std::error_code code;
-    std::filesystem::create_directories(dir, code);
-    path = (std::filesystem::path(dir) / kFileName).string();
-  }
-  if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                      nullptr) != SQLITE_OK) {
-    error = "cannot open " + path + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory");
-    return false;
-  }
-  sqlite3_busy_timeout(m_db, 2000);
-  exec("PRAGMA journal_mode=WAL;");  // not fatal when refused: the default journal works too
-  if (!exec(kSchema)) {
-    error = std::string("cannot set up ") + path + ": " + sqlite3_errmsg(m_db);
-    return false;
-  }
-  return true;
-}
-
-ServiceStore::DeviceResult ServiceStore::signInDevice(const std::string& device, const std::string& secret,
-                                                      const std::string& name, PlayerRecord& out,
-                                                      const std::function<bool()>& mayRegister) {
-  {
-    Statement find(m_db, "SELECT key, player_id, salt, secret_hash FROM players WHERE device = ?1");
-    find.bind(1, device);
-    const int result = find.step();
-    if (result == SQLITE_ROW) {
-      const std::string expected = find.text(3);
-      const std::string actual = hashSecret(find.text(2), secret);
-      if (actual.empty() || actual.size() != expected.size() ||
-          CRYPTO_memcmp(actual.data(), expected.data(), actual.size()) != 0) {
-        return DeviceResult::Refused;
-      }
-      out.key = find.integer(0);
-      out.playerId = find.text(1);
-      Statement touch(m_db, "UPDATE players SET name = ?1, last_seen = ?2 WHERE key = ?3");
-      touch.bind(1, name).bind(2, now()).bind(3, out.key).step();
-      return DeviceResult::Known;
+  auto store = std::make_unique<SqliteStore>();
+  if (name.rfind("sqlite:", 0) == 0) {
+    const std::string path = name.substr(7);
+    if (path.empty()) {
+      error = "the store \"sqlite:\" needs a file";
+      return nullptr;
     }
-    if (result != SQLITE_DONE) return DeviceResult::Failed;
+    if (!store->openFile(path, error)) return nullptr;
+    return store;
   }
-  if (mayRegister && !mayRegister()) return DeviceResult::Limited;
-  const std::string salt = randomHex(16);
-  const std::string hash = hashSecret(salt, secret);
-  if (hash.empty()) return DeviceResult::Failed;
-  for (int attempt = 0; attempt < 4; ++attempt) {
-    const std::string playerId = "vp" + randomHex(8);
-    Statement insert(m_db,
-                     "INSERT INTO players (player_id, device, salt, secret_hash, name, created, last_seen)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?6)");
-    insert.bind(1, playerId).bind(2, device).bind(3, salt).bind(4, hash).bind(5, name).bind(6, now());
-    if (insert.step() == SQLITE_DONE) {
-      out.key = sqlite3_last_insert_rowid(m_db);
-      out.playerId = playerId;
-      return DeviceResult::Registered;
-    }
+  if (!name.empty()) {
+    error = "unknown store \"" + maskedDatabaseUrl(name) + "\": use sqlite:PATH or postgresql://...";
+    return nullptr;
   }
-  return DeviceResult::Failed;
+  if (!store->open(config.dataDir, error)) return nullptr;
+  return store;
 }
 
-bool ServiceStore::setScore(int64_t player, int64_t score) {
-  Statement upsert(m_db,
-                   "INSERT INTO leaderboard (player, score, updated) VALUES (?1, ?2, ?3)"
-                   " ON CONFLICT(player) DO UPDATE SET score = max(score, excluded.score), updated = excluded.updated");
-  upsert.bind(1, player).bind(2, score).bind(3, now());
-  return upsert.step() == SQLITE_DONE;
-}
-
-ServiceStore::AchievementResult ServiceStore::unlockAchievement(int64_t player, const std::string& key,
-                                                                int64_t value, int maxKeys) {
-  // The service runs its store on one thread, so nothing comes between the count and the insert.
-  Statement raise(m_db,
-                  "UPDATE achievements SET value = max(value, ?3), updated = ?4 WHERE player = ?1 AND key = ?2");
-  raise.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
-  if (raise.step() != SQLITE_DONE) return AchievementResult::Failed;
-  if (sqlite3_changes(m_db) > 0) return AchievementResult::Stored;
-  Statement count(m_db, "SELECT count(*) FROM achievements WHERE player = ?1");
-  count.bind(1, player);
-  if (count.step() != SQLITE_ROW) return AchievementResult::Failed;
-  if (count.integer(0) >= maxKeys) return AchievementResult::Full;
-  Statement insert(m_db, "INSERT INTO achievements (player, key, value, updated) VALUES (?1, ?2, ?3, ?4)");
-  insert.bind(1, player).bind(2, key).bind(3, value).bind(4, now());
-  return insert.step() == SQLITE_DONE ? AchievementResult::Stored : AchievementResult::Failed;
-}
-
-bool ServiceStore::setCloud(int64_t player, const CloudRecord& record) {
-  Statement upsert(m_db,
-                   "INSERT INTO cloud (player, win, draw, lose, updated) VALUES (?1, ?2, ?3, ?4, ?5)"
-                   " ON CONFLICT(player) DO UPDATE SET win = excluded.win, draw = excluded.draw,"
-                   " lose = excluded.lose, updated = excluded.updated");
-  upsert.bind(1, player).bind(2, record.win).bind(3, record.draw).bind(4, record.lose).bind(5, now());
-  return upsert.step() == SQLITE_DONE;
-}
-
-std::optional<CloudRecord> ServiceStore::cloud(int64_t player) {
-  Statement find(m_db, "SELECT win, draw, lose FROM cloud WHERE player = ?1");
-  find.bind(1, player);
-  if (find.step() != SQLITE_ROW) return std::nullopt;
-  return CloudRecord{find.integer(0), find.integer(1), find.integer(2)};
-}
-
-std::vector<LeaderEntry> ServiceStore::topScores(int count) {
-  std::vector<LeaderEntry> entries;
-  Statement list(m_db,
-                 "SELECT players.name, leaderboard.score FROM leaderboard JOIN players ON players.key ="
-                 " leaderboard.player ORDER BY leaderboard.score DESC, leaderboard.updated ASC LIMIT ?1");
-  list.bind(1, static_cast<int64_t>(count));
-  while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
-  return entries;
-}
-
-std::vector<AchievementEntry> ServiceStore::achievements(int64_t player, int count) {
-  std::vector<AchievementEntry> entries;
-  Statement list(m_db, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key LIMIT ?2");
-  list.bind(1, player).bind(2, static_cast<int64_t>(count));
-  while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
-  return entries;
-}
+bool ServiceStore::answers() { return true; }
 
 }  // namespace vs

@@ -1,15 +1,17 @@
-// The service's records in one SQLite file: the registered devices (each with its player id,
-// name and a salted hash of its secret), the win leaderboard, unlocked achievements and each
-// player's cloud copy of the match record. Every statement is prepared with bound values.
+// The service's records: the registered devices (each with its player id, name and a salted
+// hash of its secret), the win leaderboard, unlocked achievements and each player's cloud copy
+// of the match record.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-struct sqlite3;
+#include "ServiceConfig.h"
+#include "ServiceSecrets.h"
 
 namespace vs {
 
@@ -32,44 +34,39 @@ struct AchievementEntry {
   int64_t value = 0;
 };
 
+// The store interface the rules keep their records behind. Calls come from the service's one
+// thread; each write is whole or not at all.
 class ServiceStore {
  public:
-  static constexpr const char* kFileName = "service.sqlite";
-
   ServiceStore() = default;
-  ~ServiceStore();
+  virtual ~ServiceStore() = default;
   ServiceStore(const ServiceStore&) = delete;
   ServiceStore& operator=(const ServiceStore&) = delete;
-
-  // Opens (creating) dir/service.sqlite, or an in-memory store for an empty dir.
-  bool open(const std::string& dir, std::string& error);
 
   enum class DeviceResult { Registered, Known, Refused, Limited, Failed };
   // Registers a new device with its secret, or checks the secret of a known one; a known
   // device's name is brought up to date. A new device is registered only when `mayRegister`
   // (asked only then) agrees; otherwise the answer is Limited and nothing is stored.
-  DeviceResult signInDevice(const std::string& device, const std::string& secret, const std::string& name,
-                            PlayerRecord& out, const std::function<bool()>& mayRegister = {});
+  virtual DeviceResult signInDevice(const std::string& device, const std::string& secret, const std::string& name,
+                                    PlayerRecord& out, const std::function<bool()>& mayRegister = {}) = 0;
 
-  bool setScore(int64_t player, int64_t score);  // keeps the higher score
+  virtual bool setScore(int64_t player, int64_t score) = 0;  // keeps the higher score
   enum class AchievementResult { Stored, Full, Failed };
   // Unlocks an achievement or raises its value (the higher is kept). A player holds at most
   // `maxKeys` keys: a new key beyond them is Full and not stored; a known key still rises.
-  AchievementResult unlockAchievement(int64_t player, const std::string& key, int64_t value, int maxKeys);
-  bool setCloud(int64_t player, const CloudRecord& record);
-  std::optional<CloudRecord> cloud(int64_t player);
-  std::vector<LeaderEntry> topScores(int count);
+  virtual AchievementResult unlockAchievement(int64_t player, const std::string& key, int64_t value,
+                                              int maxKeys) = 0;
+  virtual bool setCloud(int64_t player, const CloudRecord& record) = 0;
+  virtual std::optional<CloudRecord> cloud(int64_t player) = 0;
+  virtual std::vector<LeaderEntry> topScores(int count) = 0;
   // At most `count` of the player's achievements, by key.
-  std::vector<AchievementEntry> achievements(int64_t player, int count);
-
- private:
-  bool exec(const char* sql);
-  sqlite3* m_db = nullptr;
+  virtual std::vector<AchievementEntry> achievements(int64_t player, int count) = 0;
+  // True when the store answers now (a health check).
+  virtual bool answers();
 };
 
-// SHA-256 of salt followed by secret.
-std::string hashSecret(const std::string& salt, const std::string& secret);
-// `bytes` random bytes from the system's source, as lower-case hex.
-std::string randomHex(std::size_t bytes);
+// Opens the store a configuration names (its "store", else the SQLite file in its data
+// folder); null with a reason when it cannot. A database password is never in the reason.
+std::unique_ptr<ServiceStore> openServiceStore(const ServiceConfig& config, std::string& error);
 
 }  // namespace vs

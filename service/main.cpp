@@ -38,7 +38,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmstone-service: %s\n", error.c_str());
     return 1;
   }
-  std::fprintf(stderr, "velmstone-service: listening on %s:%u\n", config.listenAddress.c_str(), service.port());
+  std::fprintf(stderr, "velmstone-service: listening on %s:%u%s\n", config.listenAddress.c_str(), service.port(),
+               config.tlsCertFile.empty() ? "" : " (TLS)");
+  if (config.metrics) {
+    std::fprintf(stderr, "velmstone-service: metrics on %s:%u\n", config.metricsAddress.c_str(), service.metricsPort());
+  }
   std::fflush(stderr);
   // Runs until SIGINT or SIGTERM.
   signals_io.run();

@@ -15,7 +15,7 @@
 #include "persistence/SaveData.h"
 #include "persistence/SaveFile.h"
 #include "service/LineClient.h"
-#include "ServiceStore.h"
+#include "SqliteStore.h"
 
 #if defined(VELMSTONE_PROGRAM) && defined(VELMSTONE_SERVICE_PROGRAM)
 
@@ -106,7 +106,7 @@ protected:
     std::vector<vs::LeaderEntry> leaderboard()
     {
         m_service->stop(SIGTERM);
-        vs::ServiceStore store;
+        vs::SqliteStore store;
         std::string error;
         EXPECT_TRUE(store.open(m_folder.path("service"), error)) << error;
         return store.topScores(10);

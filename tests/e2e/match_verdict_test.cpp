@@ -13,7 +13,7 @@
 #include "persistence/SaveData.h"
 #include "persistence/SaveFile.h"
 #include "service/LineClient.h"
-#include "ServiceStore.h"
+#include "SqliteStore.h"
 
 #if defined(VELMSTONE_PROGRAM) && defined(VELMSTONE_SERVICE_PROGRAM)
 
@@ -115,7 +115,7 @@ protected:
     int winnersOnRecord(const std::string& data)
     {
         m_service->stop(SIGTERM);
-        vs::ServiceStore store;
+        vs::SqliteStore store;
         std::string error;
         EXPECT_TRUE(store.open(m_folder.path(data), error)) << error;
         int winners = 0;

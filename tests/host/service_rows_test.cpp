@@ -4,7 +4,7 @@
 
 #include <map>
 
-#include "host/desktop/ServiceAddress.h"
+#include "ServiceAddress.h"
 #include "host/desktop/ServiceListRows.h"
 
 namespace {
@@ -105,11 +105,12 @@ TEST(ServiceAddress, HostNamesAndBothAddressFamiliesAreTakenAndWrittenBack) {
       {"host name:7401", false, "", 0, ""},
   };
   for (const Case& c : cases) {
-    ServiceAddress address;
-    ASSERT_EQ(parseServiceAddress(c.text, address), c.valid) << c.text;
+    vs::ServiceAddress address;
+    ASSERT_EQ(vs::parseServiceAddress(c.text, address), c.valid) << c.text;
     if (!c.valid) continue;
+    EXPECT_FALSE(address.tls) << c.text;
     EXPECT_EQ(address.host, c.host) << c.text;
     EXPECT_EQ(address.port, c.port) << c.text;
-    EXPECT_EQ(serviceAddressText(address.host, address.port), c.shown) << c.text;
+    EXPECT_EQ(vs::serviceAddressText(address.host, address.port), c.shown) << c.text;
   }
 }

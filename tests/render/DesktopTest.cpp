@@ -100,11 +100,11 @@ TEST(OptionParserTest, BadArgumentsAreRefusedWithTheReason)
         {{"--country="}, "--country needs a country code such as KR or US"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--screenshot", ""}, "--screenshot needs a file name"},
-        {{"--service", "localhost"}, "--service needs HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
-        {{"--service", "127.0.0.1:0"}, "--service needs HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
-        {{"--service", "127.0.0.1:65536"}, "--service needs HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
-        {{"--service", "::1:7401"}, "--service needs HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
-        {{"--service", "bad_host:7401"}, "--service needs HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
+        {{"--service", "localhost"}, "--service needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
+        {{"--service", "127.0.0.1:0"}, "--service needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
+        {{"--service", "127.0.0.1:65536"}, "--service needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
+        {{"--service", "::1:7401"}, "--service needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
+        {{"--service", "bad_host:7401"}, "--service needs HOST:PORT or tls://HOST:PORT, e.g. localhost:7401 or [::1]:7401"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseDesktopOptions(c.args, kDesktop, "").error, c.error) << c.args[0];

@@ -8,6 +8,8 @@
 
 #include "LineClient.h"
 #include "ServiceFixture.h"
+#include "RequestLine.h"
+#include "ServiceAddress.h"
 #include "ServiceCore.h"
 #include "ServiceStore.h"
 
@@ -491,12 +493,27 @@ TEST(ServiceOptions, CommandLine) {
   EXPECT_DOUBLE_EQ(limits.config.invitesReceivedPerMinute, 4);
   EXPECT_DOUBLE_EQ(limits.config.registrationsPerMinute, 6);
   EXPECT_DOUBLE_EQ(limits.config.practiceMapsPerMinute, 7);
+  const auto online = vs::parseServiceOptions({"--store", "postgresql://velm@db/velm", "--tls-cert", "c.pem",
+                                               "--tls-key", "k.pem", "--tls-handshake-timeout", "3", "--metrics",
+                                               "9401"});
+  ASSERT_TRUE(online.error.empty()) << online.error;
+  EXPECT_EQ(online.config.store, "postgresql://velm@db/velm");
+  EXPECT_EQ(online.config.tlsCertFile, "c.pem");
+  EXPECT_EQ(online.config.tlsKeyFile, "k.pem");
+  EXPECT_DOUBLE_EQ(online.config.tlsHandshakeSeconds, 3);
+  EXPECT_TRUE(online.config.metrics);
+  EXPECT_EQ(online.config.metricsAddress, "127.0.0.1") << "the metrics stay on loopback unless told";
+  EXPECT_EQ(online.config.metricsPort, 9401);
+  EXPECT_EQ(vs::parseServiceOptions({}).config.maxConnections, 0u) << "0: from the open-file limit";
   EXPECT_EQ(vs::parseServiceOptions({}).config.listenAddress, "127.0.0.1");
   EXPECT_EQ(vs::parseServiceOptions({}).config.port, 7401);
   for (const std::vector<std::string>& bad :
        {std::vector<std::string>{"--listen", "localhost:7401"}, {"--listen", "127.0.0.1"}, {"--listen", "1.2.3.4:70000"},
         {"--practice-pace", "3:1"}, {"--data"}, {"--what"}, {"--max-per-address", "0"}, {"--output-budget", "-1"},
-        {"--invites-sent", "2.5"}, {"--registrations", "many"}, {"--hello-timeout", "0"}}) {
+        {"--invites-sent", "2.5"}, {"--registrations", "many"}, {"--hello-timeout", "0"},
+        {"--store", "mysql://db/velm"}, {"--store", "service.sqlite"}, {"--tls-cert", "a.pem"},
+        {"--tls-key", "a.key"}, {"--tls-handshake-timeout", "0"}, {"--metrics", "localhost:9401"},
+        {"--metrics", "127.0.0.1:99999"}}) {
     EXPECT_FALSE(vs::parseServiceOptions(bad).error.empty()) << bad[0];
   }
 }
@@ -528,4 +545,71 @@ TEST(ServiceHostileClients, AMemberThatStopsReadingIsCutWithoutHoldingTheOther) 
   }
   EXPECT_TRUE(pair.first.waitForData("oppout"));
   EXPECT_NE(running.log().find("not reading"), std::string::npos) << running.log();
+}
+
+// The message line read without a JSON value gives what the JSON reader gives, or leaves the
+// line to it.
+TEST(ServiceRequestLines, AMessageLineReadsAsTheJsonReaderReadsIt) {
+  const struct {
+    const char* line;
+    bool fast;  // read without the JSON reader
+  } cases[] = {
+      {R"({"command":"sendmessage","ret_msg":"{\"command\":\"ping\",\"t\":12}"})", true},
+      {R"({"command":"sendmessage","ret_msg":""})", true},
+      {R"({"command":"sendmessage","ret_msg":"tab\there\nquote\" slash\/ back\\ \b\f\r"})", true},
+      {R"({"command":"sendmessage","ret_msg":"\u00e9\u4e2d\ud83d\ude00 caf\u00C9"})", true},
+      {"{\"command\":\"sendmessage\",\"ret_msg\":\"utf-8 \xc3\xa9 as it is\"}", true},
+      {R"({"command":"sendmessage","ret_msg":"\u0000nul"})", true},
+      {R"({"command":"sendmessage","ret_msg":"lone \ud83d high"})", false},
+      {R"({"command":"sendmessage","ret_msg":"lone \ude00 low"})", false},
+      {R"({"command":"sendmessage","ret_msg":"bad \x escape"})", false},
+      {R"({"command":"sendmessage","ret_msg":"short \u12"})", false},
+      {"{\"command\":\"sendmessage\",\"ret_msg\":\"raw\tcontrol\"}", false},
+      {R"({"command":"sendmessage","ret_msg":"a"}x"})", false},
+      {R"({"command":"sendmessage","ret_msg":"a","extra":1})", false},
+      {R"({"command":"sendmessage","ret_msg":"a"} )", false},
+      {R"({"ret_msg":"a","command":"sendmessage"})", false},
+      {R"({"command":"sendmessage","ret_msg":"trailing \"})", false},
+  };
+  for (const auto& c : cases) {
+    std::string payload;
+    const bool fast = vs::readMessageLine(c.line, payload);
+    EXPECT_EQ(fast, c.fast) << c.line;
+    Json::Value request;
+    const bool parsed = vs::parseRequestLine(c.line, request);
+    if (fast) {
+      ASSERT_TRUE(parsed) << c.line;
+      EXPECT_EQ(payload, request["ret_msg"].asString()) << c.line;
+    }
+  }
+}
+
+TEST(ServiceAddresses, PlainAndTlsForms) {
+  const struct {
+    const char* text;
+    bool ok, tls;
+    const char* host;
+    unsigned short port;
+  } cases[] = {
+      {"127.0.0.1:7401", true, false, "127.0.0.1", 7401},
+      {"[::1]:7401", true, false, "::1", 7401},
+      {"tls://play.example.com:7401", true, true, "play.example.com", 7401},
+      {"tls://[::1]:443", true, true, "::1", 443},
+      {"tls://127.0.0.1:1", true, true, "127.0.0.1", 1},
+      {"localhost:7401", false, false, "", 0},
+      {"tls://:7401", false, false, "", 0},
+      {"tls://host:0", false, false, "", 0},
+      {"tls://host", false, false, "", 0},
+      {"tls://ho st:7401", false, false, "", 0},
+      {"tls://host:70000", false, false, "", 0},
+      {"tls://host/x:7401", false, false, "", 0},
+  };
+  for (const auto& c : cases) {
+    vs::ServiceAddress address;
+    EXPECT_EQ(vs::parseServiceAddress(c.text, address), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(address.tls, c.tls) << c.text;
+    EXPECT_EQ(address.host, c.host) << c.text;
+    EXPECT_EQ(address.port, c.port) << c.text;
+  }
 }

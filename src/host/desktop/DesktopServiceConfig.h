@@ -5,8 +5,11 @@
 #include <string>
 
 struct DesktopServiceConfig {
-  // "ADDR:PORT" of the game service; empty: no service, the host answers sign-in by itself.
+  // "ADDR:PORT" of the game service, or "tls://HOST:PORT" for TLS; empty: no service, the
+  // host answers sign-in by itself.
   std::string address = {};
+  // The authority a TLS service's certificate must chain to; empty: the system's certificates.
+  std::string caFile = {};
   // Run the service inside the program on that address when nothing answers there.
   bool startIfAbsent = false;
   std::string dataDir = {};    // records of a service run inside the program; empty: in memory

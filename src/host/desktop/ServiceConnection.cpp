@@ -1,8 +1,6 @@
 // The desktop host's game-service connection.
 #include "host/desktop/ServiceConnection.h"
 
-#include "host/desktop/ServiceAddress.h"
-
 #include <asio.hpp>
 #include <json/writer.h>
 
@@ -17,6 +15,7 @@
 #include "ServiceProtocol.h"
 #include "engine/files/JsonText.h"
 #include "host/desktop/ServiceOutbox.h"
+#include "host/desktop/ServiceTransport.h"
 
 namespace {
 std::chrono::steady_clock::duration seconds(double value) {
@@ -66,8 +65,7 @@ struct ServiceConnection::Impl {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> work{asio::make_work_guard(io)};
   std::thread thread;
-  asio::ip::tcp::socket socket{io};
-  asio::ip::tcp::resolver resolver{io};
+  ServiceTransport transport{io};
   asio::streambuf input{vs::kMaxLineBytes + 1};
   asio::steady_timer connectTimer{io};
   asio::steady_timer keepalive{io};
@@ -137,49 +135,34 @@ struct ServiceConnection::Impl {
   void connect() {
     state = State::Connecting;
     ServiceAddress address;
-    const bool parsed = parseServiceAddress(config.address, address);
+    const bool parsed = ServiceTransport::parseAddress(config.address, address);
     // A service started here on port 0 listens where the system put it.
     if (parsed && address.port == 0 && embedded) address.port = embedded->port();
     if (!parsed) {
       logLine("not an address: " + config.address);
-      fail("The game service address is not HOST:PORT.");
+      fail("The game service address is not HOST:PORT or tls://HOST:PORT.");
       return;
     }
     const uint64_t attempt = ++generation;
-    socket = asio::ip::tcp::socket(io);
     connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
     connectTimer.async_wait([this, attempt](const asio::error_code& error) {
       if (error || attempt != generation || state != State::Connecting) return;
-      resolver.cancel();
-      asio::error_code ignored;
-      socket.close(ignored);
+      transport.close();
     });
-    // The name is looked up at every connection: a service that moved is found again.
-    resolver.async_resolve(address.host, std::to_string(address.port),
-                           [this, attempt](const asio::error_code& error, asio::ip::tcp::resolver::results_type found) {
-      if (attempt != generation) return;
-      if (error) {
-        connectTimer.cancel();
-        connectFailed(error.message());
-        return;
-      }
-      asio::async_connect(socket, found, [this, attempt](const asio::error_code& failed, const asio::ip::tcp::endpoint& reached) {
-        onConnected(attempt, failed, reached);
-      });
-    });
-  }
-
-  void onConnected(uint64_t attempt, const asio::error_code& error, const asio::ip::tcp::endpoint& reached) {
-    {
+    transport.connect(address, config.caFile, [this, attempt](const std::string& error, bool tlsRefused) {
       if (attempt != generation) return;
       connectTimer.cancel();
-      if (error) {
-        connectFailed(error.message());
+      if (tlsRefused) {
+        // Never tried again in the clear: a service that cannot prove who it is gets nothing.
+        logLine("TLS with " + shownAddress() + " failed: " + error);
+        // The address goes to the log only: the game may show this text to the player.
+        fail("The game service could not prove who it is, so the game did not sign in.");
         return;
       }
-      logLine("connected to " + serviceAddressText(reached.address().to_string(), reached.port()));
-      asio::error_code ignored;
-      socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+      if (!error.empty()) {
+        connectFailed(error);
+        return;
+      }
       // Something that accepts but never answers the hello is no service either.
       connectTimer.expires_after(seconds(config.connectTimeoutSeconds));
       connectTimer.async_wait([this, attempt](const asio::error_code& timeout) {
@@ -195,13 +178,14 @@ struct ServiceConnection::Impl {
       hello["name"] = identity.name;
       write(compact(hello));
       read(attempt);
-    }
+    });
   }
 
   // The configured address as logs show it: an IPv6 address in brackets.
   std::string shownAddress() const {
     ServiceAddress address;
-    return parseServiceAddress(config.address, address) ? serviceAddressText(address.host, address.port) : config.address;
+    if (!ServiceTransport::parseAddress(config.address, address)) return config.address;
+    return (address.tls ? "tls://" : "") + vs::serviceAddressText(address.host, address.port);
   }
 
   void connectFailed(const std::string& why) {
@@ -212,7 +196,6 @@ struct ServiceConnection::Impl {
       connect();
       return;
     }
-    // The address goes to the log only: the game shows this text to the player.
     fail("The game service cannot be reached.");
     scheduleReconnect();
   }
@@ -318,7 +301,7 @@ struct ServiceConnection::Impl {
   }
 
   void read(uint64_t attempt) {
-    asio::async_read_until(socket, input, '\n', [this, attempt](const asio::error_code& error, std::size_t length) {
+    transport.readLine(input, [this, attempt](const asio::error_code& error, std::size_t length) {
       if (attempt != generation) return;
       if (error) {
         lost(error == asio::error::not_found ? "a line from the service was too long" : error.message());
@@ -395,13 +378,12 @@ struct ServiceConnection::Impl {
       if (closing) {
         // Everything is out: the service reads to the end, handles every line and closes
         // its side, which the read in progress then sees.
-        asio::error_code ignored;
-        socket.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        transport.shutdownSend();
       }
       return;
     }
     writing = true;
-    asio::async_write(socket, asio::buffer(output.front()), [this, attempt](const asio::error_code& error, std::size_t) {
+    transport.write(output.front(), [this, attempt](const asio::error_code& error, std::size_t) {
       if (attempt != generation) return;
       if (error) {
         writing = false;
@@ -416,8 +398,7 @@ struct ServiceConnection::Impl {
   // Closes the socket; handlers of this connection do nothing from now on.
   void drop() {
     ++generation;
-    asio::error_code ignored;
-    socket.close(ignored);
+    transport.close();
     signedIn = false;
     connectTimer.cancel();
     keepalive.cancel();

@@ -3,7 +3,8 @@
 // events are handed on as they arrive. It connects on first use (after start(), or at the
 // first request), says hello with the device's id and secret, signs in again by itself after a
 // reconnection, tells the game "disconroom" when the link drops while it is in a room, and
-// fails a sign-in with "ret_code" "1" while the service cannot be reached. With
+// fails a sign-in with "ret_code" "1" while the service cannot be reached (or, over TLS,
+// cannot prove who it is). With
 // startIfAbsent it runs the service inside the program when nothing answers. It sends a
 // keep-alive every few seconds, takes a link on which nothing arrived for the silence limit
 // for dead, and connects a signed-in player again by itself with a growing pause. Record

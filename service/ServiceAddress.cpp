@@ -1,9 +1,13 @@
-// Reading and writing the game service's HOST:PORT.
-#include "host/desktop/ServiceAddress.h"
+// Reading the address of a game service.
+#include "ServiceAddress.h"
 
 #include <asio/ip/address.hpp>
 
 #include <charconv>
+
+#include "ServiceConfig.h"
+
+namespace vs {
 
 namespace {
 constexpr std::size_t kMostHostBytes = 253;
@@ -25,9 +29,10 @@ bool isHostName(const std::string& host) {
   }
   return previous != '-' && previous != '.';
 }
-}  // namespace
 
-bool parseServiceAddress(const std::string& text, ServiceAddress& address) {
+// HOST:PORT of a plain link: a host name (looked up at each connection), an IPv4 address or an
+// IPv6 address in brackets; a port of 0 to 65535.
+bool parsePlainAddress(const std::string& text, ServiceAddress& out) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
   unsigned value = 0;
@@ -44,16 +49,43 @@ bool parseServiceAddress(const std::string& text, ServiceAddress& address) {
   } else if (host.find(':') != std::string::npos) {
     return false;  // an IPv6 address needs its brackets: its own colons hide the port
   } else if (static_cast<void>(asio::ip::make_address_v4(host, code)); code) {
-    if (!isHostName(host)) return false;
     // Digits and dots only would have been an IPv4 address: "1.2.3" is no host name.
-    if (host.find_first_not_of("0123456789.") == std::string::npos) return false;
+    if (!isHostName(host) || host.find_first_not_of("0123456789.") == std::string::npos) return false;
   }
-  address.host = host;
-  address.port = static_cast<unsigned short>(value);
+  out = ServiceAddress{};
+  out.host = host;
+  out.port = static_cast<unsigned short>(value);
   return true;
 }
+}  // namespace
 
 std::string serviceAddressText(const std::string& host, unsigned short port) {
   const bool v6 = host.find(':') != std::string::npos;
   return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
+
+bool parseServiceAddress(const std::string& text, ServiceAddress& out) {
+  static constexpr const char kTls[] = "tls://";
+  if (text.rfind(kTls, 0) != 0) return parsePlainAddress(text, out);
+  const std::string rest = text.substr(sizeof kTls - 1);
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) return false;
+  std::string host = rest.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  for (const char c : host) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '-' || c == ':';
+    if (!ok) return false;
+  }
+  unsigned value = 0;
+  const char* first = rest.data() + colon + 1;
+  const char* last = rest.data() + rest.size();
+  const auto [next, error] = std::from_chars(first, last, value);
+  if (host.empty() || error != std::errc() || next != last || value == 0 || value > 65535) return false;
+  out.tls = true;
+  out.host = host;
+  out.port = static_cast<unsigned short>(value);
+  return true;
+}
+
+}  // namespace vs

@@ -1,0 +1,440 @@
+// The game service beside a minimal reference line relay (ReferenceRelay), under one load
+// generator. Each runs alone in a child process on one thread; the generator drives it from
+// two threads of its own and reads the child's memory from /proc. It prints, for both:
+//   - relayed messages per second flat out (16 payloads in flight per room);
+//   - the paced round trip (a payload per room every ~200 ms), p50 and p99;
+//   - memory per idle connection (signed in, for the service);
+//   - the time to connect and pair 1,000 and 4,000 players (for the service: hello, sign-in
+//     and the auto-match);
+//   - whether the service holds 20,000 idle signed-in connections.
+//   relay_compare [rooms] [seconds per run]
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <asio.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameService.h"
+#include "ReferenceRelay.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Raises this process's open-file limit as far as it may; the soft limit then in force.
+std::size_t raiseFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  const rlimit wanted{1u << 20, 1u << 20};
+  if (setrlimit(RLIMIT_NOFILE, &wanted) != 0) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
+  getrlimit(RLIMIT_NOFILE, &limit);
+  return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+enum class Kind { Service, Reference };
+
+// A server in a child process: its pid and port. Stopped (SIGTERM) by stop().
+struct Child {
+  pid_t pid = -1;
+  unsigned short port = 0;
+
+  static Child start(Kind kind) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      asio::io_context signalsIo;
+      asio::signal_set signals(signalsIo, SIGTERM);
+      signals.async_wait([&](const asio::error_code&, int) { signalsIo.stop(); });
+      unsigned short port = 0;
+      std::unique_ptr<vs::GameService> service;
+      asio::io_context relayIo;
+      std::unique_ptr<ReferenceRelay> relay;
+      std::thread relayThread;
+      if (kind == Kind::Service) {
+        vs::ServiceConfig config;
+        config.port = 0;
+        config.practice = false;
+        config.ratePerSecond = 1e9;
+        config.rateBurst = 1e9;
+        config.maxConnectionsPerAddress = 1000000;
+        config.registrationsPerMinute = 1e9;
+        config.idleSeconds = 3600;
+        config.helloSeconds = 3600;
+        service = std::make_unique<vs::GameService>(config);
+        std::string error;
+        if (service->start(error)) port = service->port();
+      } else {
+        raiseFiles();
+        relay = std::make_unique<ReferenceRelay>(relayIo);
+        if (relay->start()) port = relay->port();
+        relayThread = std::thread([&] {
+          auto guard = asio::make_work_guard(relayIo);
+          relayIo.run();
+        });
+      }
+      (void)!write(pipeFds[1], &port, sizeof port);
+      close(pipeFds[1]);
+      signalsIo.run();
+      if (service) service->stop();
+      relayIo.stop();
+      if (relayThread.joinable()) relayThread.join();
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    Child child;
+    child.pid = pid;
+    if (read(pipeFds[0], &child.port, sizeof child.port) != sizeof child.port) child.port = 0;
+    close(pipeFds[0]);
+    return child;
+  }
+  // Resident memory of the child in bytes.
+  long rss() const {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    long value = 0;
+    while (status >> key) {
+      if (key == "VmRSS:") {
+        status >> value;
+        return value * 1024;
+      }
+    }
+    return 0;
+  }
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+// One client connection of the load generator.
+struct Member {
+  explicit Member(asio::io_context& io) : socket(io), pause(io), input(1 << 17) {}
+  asio::ip::tcp::socket socket;
+  asio::steady_timer pause;
+  asio::streambuf input;
+  std::string pending, sending;
+  bool writing = false;
+  bool first = false;
+  bool paired = false;
+  bool wantMatch = true;  // false: signs in and then sits idle
+  int64_t relayed = 0;
+  std::vector<double>* roundTrips = nullptr;
+  std::string id;
+};
+
+std::string payloadLine(int64_t stamp) {
+  return "{\"command\":\"sendmessage\",\"ret_msg\":\"{\\\"command\\\":\\\"ping\\\",\\\"t\\\":" + std::to_string(stamp) +
+         "}\"}\n";
+}
+
+void send(Member& member, const std::string& text) {
+  member.pending += text;
+  if (member.writing) return;
+  struct Writer {
+    Member* m;
+    void operator()(const asio::error_code& error, std::size_t) const {
+      if (error || m->pending.empty()) {
+        m->writing = false;
+        return;
+      }
+      m->sending.clear();
+      m->sending.swap(m->pending);
+      asio::async_write(m->socket, asio::buffer(m->sending), *this);
+    }
+  };
+  member.writing = true;
+  Writer{&member}(asio::error_code(), 0);
+}
+
+struct Load {
+  Kind kind;
+  std::atomic<int> paired{0};
+  std::atomic<int> signedIn{0};
+  std::atomic<bool> measuring{false};
+  std::atomic<bool> running{false};
+  std::atomic<int> pauseMs{0};
+};
+
+void readLoop(Load& load, Member& member) {
+  asio::async_read_until(member.socket, member.input, '\n', [&load, &member](const asio::error_code& error, std::size_t length) {
+    if (error) return;
+    std::string text(asio::buffers_begin(member.input.data()),
+                     asio::buffers_begin(member.input.data()) + static_cast<std::ptrdiff_t>(length));
+    member.input.consume(length);
+    const std::size_t at = text.find("\\\"t\\\":");
+    if (at != std::string::npos) {
+      const int64_t stamp = std::strtoll(text.c_str() + at + 6, nullptr, 10);
+      if (load.measuring) ++member.relayed;
+      if (member.first) {
+        if (load.measuring) member.roundTrips->push_back(static_cast<double>(nowNs() - stamp) / 1000.0);
+        if (load.running && load.pauseMs > 0) {
+          thread_local std::mt19937 random{std::random_device{}()};
+          const int pause = std::uniform_int_distribution<int>(load.pauseMs / 2, load.pauseMs * 3 / 2)(random);
+          member.pause.expires_after(std::chrono::milliseconds(pause));
+          member.pause.async_wait([&load, &member](const asio::error_code& code) {
+            if (!code && load.running) send(member, payloadLine(nowNs()));
+          });
+        } else if (load.running) {
+          send(member, payloadLine(nowNs()));
+        }
+      } else {
+        send(member, payloadLine(stamp));
+      }
+    } else if (!member.paired) {
+      // Setting up: the service's sign-in steps, or the reference's "paired".
+      if (load.kind == Kind::Reference) {
+        if (text.rfind("paired", 0) == 0) {
+          member.paired = true;
+          member.first = text.rfind("paired first", 0) == 0;
+          ++load.paired;
+        }
+      } else if (text.find("\"command\":\"hello\"") != std::string::npos) {
+        send(member, "{\"command\":\"googlelogin\"}\n");
+      } else if (text.find("setmy") != std::string::npos && text.find("googlelogin") == std::string::npos &&
+                 text.find("parid\\\":\\\"\\\"") != std::string::npos) {
+        if (member.wantMatch) {
+          send(member, "{\"command\":\"startmatch\"}\n");
+        } else {
+          member.paired = true;
+          ++load.signedIn;
+        }
+      } else if (text.find("setopp") != std::string::npos) {
+        // Of the two members of a room, the one with the smaller id sends and the other echoes.
+        const std::size_t name = text.find("name\\\":\\\"");
+        const std::size_t end = name == std::string::npos ? name : text.find('\\', name + 9);
+        const std::string opponent = end == std::string::npos ? std::string() : text.substr(name + 9, end - name - 9);
+        member.first = member.id < opponent;
+        member.paired = true;
+        ++load.paired;
+      }
+    }
+    readLoop(load, member);
+  });
+}
+
+// Connects `count` members (pairs in order) and runs them through setting up; returns the
+// seconds until all are paired, or -1 when they were not within a minute.
+double connectAll(Load& load, std::vector<std::unique_ptr<asio::io_context>>& ios, std::vector<std::unique_ptr<Member>>& members,
+                  unsigned short port, int count, std::vector<std::vector<double>>& roundTrips, bool match = true) {
+  const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+  const std::size_t base = members.size();
+  for (int i = 0; i < count; ++i) {
+    const int thread = (i / 2) % static_cast<int>(ios.size());
+    auto member = std::make_unique<Member>(*ios[thread]);
+    member->wantMatch = match;
+    member->roundTrips = &roundTrips[thread];
+    member->id = "bench" + std::to_string(base + i);
+    members.push_back(std::move(member));
+  }
+  const auto start = Clock::now();
+  const int target = load.paired + count;
+  for (int i = 0; i < count; ++i) {
+    Member* m = members[base + i].get();
+    asio::post(m->socket.get_executor(), [&load, m, endpoint, match] {
+      m->socket.async_connect(endpoint, [&load, m, match](const asio::error_code& error) {
+        if (error) {
+          std::fprintf(stderr, "connect failed: %s\n", error.message().c_str());
+          return;
+        }
+        m->socket.set_option(asio::ip::tcp::no_delay(true));
+        if (load.kind == Kind::Service) {
+          send(*m, "{\"command\":\"hello\",\"device\":\"" + m->id + "\",\"secret\":\"" + std::string(40, 'b') +
+                       "\",\"name\":\"" + m->id + "\"}\n");
+        }
+        readLoop(load, *m);
+      });
+    });
+  }
+  const bool signInOnly = !match && load.kind == Kind::Service;
+  const int signInTarget = load.signedIn + count;
+  while (signInOnly ? load.signedIn < signInTarget : load.paired < target) {
+    if (Clock::now() - start > std::chrono::minutes(1)) return -1;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  const std::size_t index = std::min(values.size() - 1, static_cast<std::size_t>(p * (values.size() - 1)));
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index), values.end());
+  return values[index];
+}
+
+struct Figures {
+  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, pair1000 = 0, pair4000 = 0;
+};
+
+// Runs one figure-set against a fresh server of `kind`.
+class Bench {
+ public:
+  Bench(Kind kind, int rooms, double seconds) : m_kind(kind), m_rooms(rooms), m_seconds(seconds) {}
+
+  Figures run() {
+    Figures figures;
+    {
+      Session session(m_kind);
+      session.connect(m_rooms * 2);
+      figures.perSecond = session.relay(16, 0, m_seconds).first;
+      const auto paced = session.relay(1, 200, m_seconds);
+      figures.p50 = paced.second[0];
+      figures.p99 = paced.second[1];
+    }
+    {
+      Session session(m_kind);
+      const long before = session.child.rss();
+      const int idle = 2000;
+      session.connect(idle, false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle;
+    }
+    {
+      Session session(m_kind);
+      figures.pair1000 = session.connect(1000);
+    }
+    {
+      Session session(m_kind);
+      figures.pair4000 = session.connect(4000);
+    }
+    return figures;
+  }
+
+  // The service holding `count` idle signed-in connections: how many it holds.
+  static int holdIdle(int count) {
+    Session session(Kind::Service);
+    const double took = session.connect(count, false);
+    const int held = session.load.signedIn;
+    std::printf("  %d idle connections: %d signed in (%.1f s), service resident memory %.1f MiB\n", count, held, took,
+                static_cast<double>(session.child.rss()) / (1 << 20));
+    return held;
+  }
+
+ private:
+  struct Session {
+    explicit Session(Kind kind) : load{kind} {
+      child = Child::start(kind);
+      for (int i = 0; i < 2; ++i) {
+        ios.push_back(std::make_unique<asio::io_context>());
+        guards.push_back(asio::make_work_guard(*ios.back()));
+      }
+      roundTrips.resize(ios.size());
+      for (auto& io : ios) threads.emplace_back([&io] { io->run(); });
+    }
+    ~Session() {
+      guards.clear();
+      for (auto& io : ios) io->stop();
+      for (auto& thread : threads) thread.join();
+      members.clear();
+      child.stop();
+    }
+    double connect(int count, bool match = true) {
+      return connectAll(load, ios, members, child.port, count, roundTrips, match);
+    }
+    // Messages per second and {p50, p99} of the round trip in microseconds.
+    std::pair<double, std::vector<double>> relay(int window, int pauseMs, double seconds) {
+      load.pauseMs = pauseMs;
+      load.running = true;
+      for (std::size_t i = 0; i < members.size(); i += 2) {
+        Member* first = members[i].get();
+        asio::post(first->socket.get_executor(), [first, window] {
+          for (int k = 0; k < window; ++k) send(*first, payloadLine(nowNs()));
+        });
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      sync([](Member& m) { m.relayed = 0; }, true);
+      load.measuring = true;
+      const auto start = Clock::now();
+      std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+      load.measuring = false;
+      const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+      load.running = false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      int64_t relayed = 0;
+      sync([&](Member& m) { relayed += m.relayed; }, false);
+      std::vector<double> all;
+      for (auto& trips : roundTrips) all.insert(all.end(), trips.begin(), trips.end());
+      return {static_cast<double>(relayed) / elapsed, {percentile(all, 0.5), percentile(all, 0.99)}};
+    }
+    // Runs `use` on every member on its own thread (and clears the round trips when asked).
+    template <typename Use>
+    void sync(Use use, bool clearTrips) {
+      std::atomic<int> done{0};
+      for (std::size_t t = 0; t < ios.size(); ++t) {
+        asio::post(*ios[t], [&, t] {
+          for (std::size_t i = 0; i < members.size(); ++i) {
+            if ((i / 2) % ios.size() == t) use(*members[i]);
+          }
+          if (clearTrips) roundTrips[t].clear();
+          ++done;
+        });
+      }
+      while (done < static_cast<int>(ios.size())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+
+    Load load;
+    Child child;
+    std::vector<std::unique_ptr<asio::io_context>> ios;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> guards;
+    std::vector<std::thread> threads;
+    std::vector<std::unique_ptr<Member>> members;
+    std::vector<std::vector<double>> roundTrips;
+  };
+
+  Kind m_kind;
+  int m_rooms;
+  double m_seconds;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rooms = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+  const double seconds = argc > 2 ? std::max(0.5, std::atof(argv[2])) : 3.0;
+  signal(SIGPIPE, SIG_IGN);
+  raiseFiles();
+  std::printf("the game service beside a reference line relay: %d rooms, %.1f s per run, one server thread each\n",
+              rooms, seconds);
+  const Figures reference = Bench(Kind::Reference, rooms, seconds).run();
+  const Figures service = Bench(Kind::Service, rooms, seconds).run();
+  std::printf("  %-44s %12s %12s %8s\n", "", "service", "reference", "ratio");
+  const auto row = [](const char* name, double a, double b) {
+    std::printf("  %-44s %12.1f %12.1f %7.2fx\n", name, a, b, b != 0 ? a / b : 0);
+  };
+  row("relayed messages/s, flat out", service.perSecond, reference.perSecond);
+  row("paced round trip p50 (us)", service.p50, reference.p50);
+  row("paced round trip p99 (us)", service.p99, reference.p99);
+  row("bytes per idle connection", service.bytesPerIdle, reference.bytesPerIdle);
+  row("connect and pair 1,000 players (ms)", service.pair1000 * 1000, reference.pair1000 * 1000);
+  row("connect and pair 4,000 players (ms)", service.pair4000 * 1000, reference.pair4000 * 1000);
+  std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);
+  // Both this process and the service hold one file per connection: the process's limit
+  // (after raising it as far as allowed) bounds what can be shown here.
+  const std::size_t files = raiseFiles();
+  const int idle = static_cast<int>(std::min<std::size_t>(20000, files - 64));
+  if (idle < 20000) {
+    std::printf("  the open-file limit here is %zu, so %d idle connections are tried instead of 20,000\n", files, idle);
+  }
+  Bench::holdIdle(idle);
+  return 0;
+}

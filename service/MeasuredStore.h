@@ -1,0 +1,36 @@
+// A store that times every call of the store it wraps and counts the failed ones, for the
+// metrics page.
+#pragma once
+
+#include <memory>
+
+#include "ServiceMetrics.h"
+#include "ServiceStore.h"
+
+namespace vs {
+
+class MeasuredStore : public ServiceStore {
+ public:
+  MeasuredStore(std::unique_ptr<ServiceStore> store, ServiceMetrics& metrics)
+      : m_store(std::move(store)), m_metrics(metrics) {}
+
+  DeviceResult signInDevice(const std::string& device, const std::string& secret, const std::string& name,
+                            PlayerRecord& out, const std::function<bool()>& mayRegister = {}) override;
+  bool setScore(int64_t player, int64_t score) override;
+  AchievementResult unlockAchievement(int64_t player, const std::string& key, int64_t value, int maxKeys) override;
+  bool setCloud(int64_t player, const CloudRecord& record) override;
+  std::optional<CloudRecord> cloud(int64_t player) override;
+  std::vector<LeaderEntry> topScores(int count) override;
+  std::vector<AchievementEntry> achievements(int64_t player, int count) override;
+  bool answers() override;
+
+ private:
+  // Runs one call, timed; `failed` tells from its result whether it failed.
+  template <typename Call, typename Failed>
+  auto measure(Call&& call, Failed&& failed);
+
+  std::unique_ptr<ServiceStore> m_store;
+  ServiceMetrics& m_metrics;
+};
+
+}  // namespace vs

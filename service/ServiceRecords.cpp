@@ -1,0 +1,91 @@
+// Records: scores, achievements and the cloud copy of the match record, kept in the store.
+#include "ServiceCore.h"
+
+#include "ServiceRules.h"
+#include "ServiceSession.h"
+#include "ServiceStore.h"
+#include "engine/files/JsonText.h"
+
+namespace vs {
+
+void ServiceCore::storeFailed(Session& session, const std::string& what) {
+  log(LogLevel::Warning, "could not store " + what + " for " + session.label());
+  session.deliver(event("onerror", "1", "The service cannot keep records right now; try again later."));
+}
+
+void ServiceCore::records(Session& session, const std::string& command, const Json::Value& request) {
+  int64_t number = 0;
+  if (command == "changeleaderboard_multiwin") {
+    if (!isInteger(request["value"], 0, kMaxCount, number)) {
+      session.deliver(event("onerror", "1", "\"changeleaderboard_multiwin\" needs a whole \"value\" from 0."));
+      return;
+    }
+    if (!m_store->setScore(session.playerKey, number)) storeFailed(session, "a score");
+  } else if (command == "unlockachivement") {
+    const Json::Value& key = request["value"];
+    if (!key.isString() || !plainId(key.asString(), 1, 64) || !isInteger(request["subvalue"], 0, kMaxCount, number)) {
+      session.deliver(event("onerror", "1",
+                            "\"unlockachivement\" needs a key \"value\" and a whole \"subvalue\" from 0."));
+      return;
+    }
+    switch (m_store->unlockAchievement(session.playerKey, key.asString(), number, kMaxAchievementKeys)) {
+      case ServiceStore::AchievementResult::Stored:
+        break;
+      case ServiceStore::AchievementResult::Full:
+        session.deliver(event("onerror", "1",
+                              "A player keeps at most " + std::to_string(kMaxAchievementKeys) +
+                                  " achievements; \"" + key.asString() + "\" was not kept."));
+        break;
+      case ServiceStore::AchievementResult::Failed:
+        storeFailed(session, "an achievement");
+        break;
+    }
+  } else if (command == "changejavadata") {
+    const Json::Value& text = request["value"];
+    Json::Value record;
+    ve::JsonLimits limits;
+    limits.maxBytes = 4096;
+    limits.maxDepth = 4;
+    CloudRecord cloud;
+    if (!text.isString() || !ve::parseJsonObject(text.asString(), record, limits) ||
+        !isInteger(record.get("m_win", 0), 0, kMaxCount, cloud.win) ||
+        !isInteger(record.get("m_draw", 0), 0, kMaxCount, cloud.draw) ||
+        !isInteger(record.get("m_lose", 0), 0, kMaxCount, cloud.lose)) {
+      session.deliver(event("onerror", "1",
+                            "\"changejavadata\" needs a JSON text \"value\" with whole \"m_win\", \"m_draw\", "
+                            "\"m_lose\" from 0."));
+      return;
+    }
+    if (!m_store->setCloud(session.playerKey, cloud)) storeFailed(session, "a cloud record");
+  }
+}
+
+void ServiceCore::sendLeaderboard(Session& session) {
+  Json::Value list(Json::arrayValue);
+  int rank = 0;
+  for (const LeaderEntry& entry : m_store->topScores(kLeaderboardSize)) {
+    Json::Value row(Json::objectValue);
+    row["rank"] = ++rank;
+    row["name"] = entry.name;
+    row["score"] = Json::Int64(entry.score);
+    list.append(row);
+  }
+  Json::Value payload(Json::objectValue);
+  payload["leaderboard"] = list;
+  session.deliver(event("googleleaderboard", "0", write(payload)));
+}
+
+void ServiceCore::sendAchievements(Session& session) {
+  Json::Value list(Json::arrayValue);
+  for (const AchievementEntry& entry : m_store->achievements(session.playerKey, kMaxAchievementKeys)) {
+    Json::Value row(Json::objectValue);
+    row["key"] = entry.key;
+    row["value"] = Json::Int64(entry.value);
+    list.append(row);
+  }
+  Json::Value payload(Json::objectValue);
+  payload["achievements"] = list;
+  session.deliver(event("googleachivement", "0", write(payload)));
+}
+
+}  // namespace vs

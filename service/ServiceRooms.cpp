@@ -1,0 +1,92 @@
+// Rooms: forming a room of two members, telling each the other, and leaving it.
+#include "ServiceCore.h"
+
+#include "PracticePlayer.h"
+#include "ServiceRules.h"
+#include "ServiceSession.h"
+#include "ServiceStore.h"
+
+namespace vs {
+
+void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b) {
+  auto room = std::make_shared<Room>();
+  room->id = m_nextRoom++;
+  room->members[0] = a;
+  room->members[1] = b;
+  for (const auto& member : {a, b}) {
+    member->room = room;
+    if (!member->isPractice()) {
+      auto& session = static_cast<Session&>(*member);
+      stopWaiting(session);
+      session.inviting = false;
+    }
+  }
+  // Written by appends: GCC 12 warns falsely about the same text built with "+".
+  const auto parid = [&room] {
+    std::string text("r");
+    text.append(std::to_string(room->id)).append("-").append(randomHex(6));
+    return text;
+  };
+  a->parid = parid();
+  do {
+    b->parid = parid();
+  } while (b->parid == a->parid);
+  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
+  for (int side = 0; side < 2; ++side) {
+    Member& me = side == 0 ? *a : *b;
+    Member& opp = side == 0 ? *b : *a;
+    me.deliver(setData(setMyPayload(me)));
+    Json::Value identity(Json::objectValue);
+    identity["command"] = "sendmydata";
+    identity["name"] = opp.name;
+    identity["realname"] = opp.name;
+    identity["id"] = opp.playerId;
+    identity["parid"] = opp.parid;
+    identity["practice"] = opp.isPractice();
+    me.deliver(event("onmessage", "0", write(identity)));
+    Json::Value other(Json::objectValue);
+    other["setdatacom"] = "setopp";
+    other["name"] = opp.name;
+    other["practice"] = opp.isPractice();
+    me.deliver(setData(other));
+  }
+}
+
+void ServiceCore::leave(Member& member, bool tellLeaver) {
+  if (!member.isPractice()) {
+    auto& session = static_cast<Session&>(member);
+    stopWaiting(session);
+    session.inviting = false;
+  }
+  const std::shared_ptr<Room> room = member.room;
+  if (tellLeaver) {
+    Json::Value payload(Json::objectValue);
+    payload["setdatacom"] = "myoutend";
+    member.deliver(setData(payload));
+  }
+  if (!room) return;
+  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + member.label() + " left");
+  for (const auto& weak : room->members) {
+    const auto other = weak.lock();
+    if (!other) continue;
+    other->room.reset();
+    other->delayed.clear();
+    other->m_delayTimer.cancel();
+    if (other.get() == &member) continue;
+    Json::Value payload(Json::objectValue);
+    payload["setdatacom"] = "oppout";
+    other->deliver(setData(payload));
+    if (other->isPractice()) {
+      auto practice = std::static_pointer_cast<PracticePlayer>(other);
+      practice->stop();
+      m_practice.erase(practice);
+    }
+  }
+  if (member.isPractice()) {
+    auto practice = std::static_pointer_cast<PracticePlayer>(member.shared_from_this());
+    practice->stop();
+    m_practice.erase(practice);
+  }
+}
+
+}  // namespace vs

@@ -1,0 +1,55 @@
+// Small checks and texts the service's rules share: plain ids, whole numbers in range, the
+// shown form of a command and the "setmy" report of a member's identity.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+
+#include "ServiceRoom.h"
+
+namespace vs {
+
+inline bool plainId(const std::string& text, std::size_t low, std::size_t high) {
+  if (text.size() < low || text.size() > high) return false;
+  for (const char c : text) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+// A command for log lines and replies: printable, short.
+inline std::string shownCommand(const std::string& command) {
+  std::string text;
+  for (const char c : command.substr(0, 40)) text += (c >= 0x20 && c < 0x7f) ? c : '?';
+  return text;
+}
+
+inline bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64_t& out) {
+  if (!value.isInt64()) return false;
+  if (value.isDouble() && value.asDouble() != static_cast<double>(value.asInt64())) return false;
+  const int64_t number = value.asInt64();
+  if (number < low || number > high) return false;
+  out = number;
+  return true;
+}
+
+constexpr int64_t kMaxCount = 1000000000;
+constexpr std::size_t kMaxInvitations = 8;  // open invitations one player keeps
+// Per-minute buckets kept at once; past it the refilled ones (which change nothing) go.
+constexpr std::size_t kMaxBuckets = 4096;
+
+// The "setmy" report of a member's own identity, as sign-in and a new room send it.
+inline Json::Value setMyPayload(const Member& member) {
+  Json::Value my(Json::objectValue);
+  my["setdatacom"] = "setmy";
+  my["name"] = member.name;
+  my["realname"] = member.name;
+  my["id"] = member.playerId;
+  my["parid"] = member.parid;
+  return my;
+}
+
+}  // namespace vs
