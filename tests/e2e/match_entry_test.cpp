@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "e2e/MatchProcesses.h"
+#include "e2e/MatchProgramTest.h"
 #include "engine/testkit/TestKit.h"
 #include "service/LineClient.h"
 
@@ -27,38 +27,16 @@ const std::string kAskForMatch =
     "waitfor side_signout 20\n"
     "echo asked\n";
 
-constexpr double kProcessWait = 50.0;
-
-class MatchEntry : public ::testing::Test {
+class MatchEntry : public MatchProgramTest {
 protected:
-    MatchEntry() : m_folder("velmstone-entry-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
+    MatchEntry() : MatchProgramTest("velmstone-entry-") {}
 
     // The service program without its practice player, logging every request. The test's line
     // clients stand in for waiting devices but send no keep-alive, so the idle cut is set far
     // beyond the longest wait here.
     void startService()
     {
-        m_service = std::make_unique<ChildProcess>(
-            VELMSTONE_SERVICE_PROGRAM, std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", m_folder.path("service"),
-                                                                "--no-practice", "--idle", "300", "--verbose"});
-        ASSERT_TRUE(m_service->waitForLine("listening on", 10.0)) << m_service->output();
-        const std::string log = m_service->output();
-        const size_t at = log.find("listening on 127.0.0.1:");
-        m_port = std::atoi(log.c_str() + at + std::string("listening on 127.0.0.1:").size());
-        ASSERT_GT(m_port, 0) << log;
-    }
-
-    std::unique_ptr<ChildProcess> startGame(const std::string& name, const std::string& script)
-    {
-        const std::string file = m_folder.write(name + ".txt", script + "quit\n");
-        return std::make_unique<ChildProcess>(
-            VELMSTONE_PROGRAM, std::vector<std::string>{"--headless", "--data-dir", m_folder.path(name), "--service",
-                                                        "127.0.0.1:" + std::to_string(m_port), "--player-name", name,
-                                                        "--lang", "en", "--country", "US", "--script", file});
+        startServiceProgram({"--data", m_folder.path("service"), "--no-practice", "--idle", "300", "--verbose"});
     }
 
     // A script line that waits until the test lets the player go on with `letGo`.
@@ -91,17 +69,6 @@ protected:
         request["ret_msg"] = LineClient::text(record);
         return client.send(request);
     }
-
-    static void expectFinished(ChildProcess& game, const char* who)
-    {
-        const std::optional<int> code = game.waitExit(kProcessWait);
-        ASSERT_TRUE(code.has_value()) << who << " still running:\n" << game.output();
-        EXPECT_EQ(*code, 0) << who << ":\n" << game.output();
-    }
-
-    TempFolder m_folder;
-    std::unique_ptr<ChildProcess> m_service;
-    int m_port = 0;
 };
 
 }  // namespace

@@ -10,10 +10,8 @@
 #include <memory>
 #include <set>
 
-#include "e2e/MatchProcesses.h"
+#include "e2e/MatchProgramTest.h"
 #include "engine/testkit/TestKit.h"
-#include "persistence/SaveData.h"
-#include "persistence/SaveFile.h"
 #include "service/LineClient.h"
 #include "SqliteStore.h"
 
@@ -21,48 +19,17 @@
 
 namespace {
 
-// From launch to a match that takes moves: the day's gift closed once its dialog is up, the
-// multiplayer button (sign-in first, then the match queue). The dialog leaves on the game's
-// next tick after its button; until the sign-in the headless frames are fixed steps, so the
-// half second before the next tap is counted on the same clock and always outlasts it.
-const std::string kReachMatch =
-    "waitfor title 20\n"
-    "waitfor title_attendance_dialog 20\n"
-    "tap 240 130\n"
-    "wait 0.5\n"
-    "tap 240 196\n"
-    "waitfor matchplay 30\n"
-    "echo playing\n";
-
-// The result board's four numbers.
-const char* const kPrintResult =
-    "label resultMapsMe\n"
-    "label resultTotalMe\n"
-    "label resultMapsOpp\n"
-    "label resultTotalOpp\n";
-
 const char* const kSolveAll = "solve 0.25\nsolve 0.25\nsolve 0.25\n";
 
-// Seconds any one wait of a test may take; the scripts' own time-outs are shorter.
-constexpr double kProcessWait = 50.0;
-
-struct Record {
-    int win = 0, draw = 0, lose = 0;
-};
-
-class MatchRace : public ::testing::Test {
+class MatchRace : public MatchProgramTest {
 protected:
-    MatchRace() : m_folder("velmstone-match-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
+    MatchRace() : MatchProgramTest("velmstone-match-") {}
 
     // Starts the service program; its port comes from its first log line. A verbose service
     // logs every request, as "(NAME) COMMAND" after the session's number and address.
     void startService(bool practice, bool verbose = false)
     {
-        std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--data", m_folder.path("service"), "--faults"};
+        std::vector<std::string> args = {"--data", m_folder.path("service"), "--faults"};
         if (verbose) args.push_back("--verbose");
         if (practice) {
             args.insert(args.end(), {"--practice-wait", "1", "--practice-pace", "0.3:0.6", "--assets",
@@ -70,36 +37,7 @@ protected:
         } else {
             args.push_back("--no-practice");
         }
-        m_service = std::make_unique<ChildProcess>(VELMSTONE_SERVICE_PROGRAM, args);
-        ASSERT_TRUE(m_service->waitForLine("listening on", 10.0)) << m_service->output();
-        const std::string log = m_service->output();
-        const size_t at = log.find("listening on 127.0.0.1:");
-        m_port = std::atoi(log.c_str() + at + std::string("listening on 127.0.0.1:").size());
-        ASSERT_GT(m_port, 0) << log;
-    }
-
-    std::unique_ptr<ChildProcess> startGame(const std::string& name, const std::string& script)
-    {
-        const std::string data = m_folder.path(name);
-        const std::string file = m_folder.write(name + ".txt", script + "quit\n");
-        return std::make_unique<ChildProcess>(
-            VELMSTONE_PROGRAM, std::vector<std::string>{"--headless", "--data-dir", data, "--service",
-                                                        "127.0.0.1:" + std::to_string(m_port), "--player-name", name,
-                                                        "--lang", "en", "--country", "US", "--script", file});
-    }
-
-    static void expectFinished(ChildProcess& game, const char* who)
-    {
-        const std::optional<int> code = game.waitExit(kProcessWait);
-        ASSERT_TRUE(code.has_value()) << who << " still running:\n" << game.output();
-        EXPECT_EQ(*code, 0) << who << ":\n" << game.output();
-    }
-
-    Record save(const std::string& name)
-    {
-        SaveData record;
-        EXPECT_TRUE(readSaveFile(record, m_folder.path(name + "/zvgames.sav"))) << name;
-        return {record.getWin(), record.getDraw(), record.getLose()};
+        startServiceProgram(args);
     }
 
     // The service's stored leaderboard and unlocked achievements, read once it has stopped.
@@ -191,10 +129,6 @@ protected:
         ASSERT_TRUE(answer.has_value());
         EXPECT_EQ((*answer)["ret_code"].asString(), "0") << LineClient::text(*answer);
     }
-
-    TempFolder m_folder;
-    std::unique_ptr<ChildProcess> m_service;
-    int m_port = 0;
 };
 
 }  // namespace

@@ -9,9 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "e2e/MatchProcesses.h"
-#include "persistence/SaveData.h"
-#include "persistence/SaveFile.h"
+#include "e2e/MatchProgramTest.h"
 #include "service/LineClient.h"
 #include "SqliteStore.h"
 
@@ -19,57 +17,15 @@
 
 namespace {
 
-const std::string kReachMatch =
-    "waitfor title 20\n"
-    "waitfor title_attendance_dialog 20\n"
-    "tap 240 130\n"
-    "wait 0.5\n"
-    "tap 240 196\n"
-    "waitfor matchplay 30\n"
-    "echo playing\n";
-
-const char* const kPrintResult =
-    "label resultMapsMe\n"
-    "label resultTotalMe\n"
-    "label resultMapsOpp\n"
-    "label resultTotalOpp\n";
-
-constexpr double kProcessWait = 60.0;
-
-struct Record {
-    int win = 0, draw = 0, lose = 0;
-};
-
-class MatchVerdictRace : public ::testing::Test {
+class MatchVerdictRace : public MatchProgramTest {
 protected:
-    MatchVerdictRace()
-        : m_folder("velmstone-verdict-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()))
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    }
+    MatchVerdictRace() : MatchProgramTest("velmstone-verdict-") {}
 
     // The service program with its faults honoured; verbose, it logs every request as
     // "(NAME) COMMAND".
     void startService(const std::string& data)
     {
-        m_service = std::make_unique<ChildProcess>(
-            VELMSTONE_SERVICE_PROGRAM, std::vector<std::string>{"--listen", "127.0.0.1:0", "--data", m_folder.path(data),
-                                                                "--faults", "--no-practice", "--verbose"});
-        ASSERT_TRUE(m_service->waitForLine("listening on", 10.0)) << m_service->output();
-        const std::string log = m_service->output();
-        const std::string head = "listening on 127.0.0.1:";
-        m_port = std::atoi(log.c_str() + log.find(head) + head.size());
-        ASSERT_GT(m_port, 0) << log;
-    }
-
-    std::unique_ptr<ChildProcess> startGame(const std::string& name, const std::string& script)
-    {
-        const std::string file = m_folder.write(name + ".txt", script + "quit\n");
-        return std::make_unique<ChildProcess>(
-            VELMSTONE_PROGRAM, std::vector<std::string>{"--headless", "--data-dir", m_folder.path(name), "--service",
-                                                        "127.0.0.1:" + std::to_string(m_port), "--player-name", name,
-                                                        "--lang", "en", "--country", "US", "--script", file});
+        startServiceProgram({"--data", m_folder.path(data), "--faults", "--no-practice", "--verbose"});
     }
 
     std::string waitForGo(const std::string& go) const { return "waitfile " + m_folder.path("go-" + go) + " 100\n"; }
@@ -78,20 +34,6 @@ protected:
         ASSERT_TRUE(a.waitForLine("playing", kProcessWait)) << a.output();
         ASSERT_TRUE(b.waitForLine("playing", kProcessWait)) << b.output();
         m_folder.write("go-" + go, "go\n");
-    }
-
-    static void expectFinished(ChildProcess& game, const char* who)
-    {
-        const std::optional<int> code = game.waitExit(kProcessWait);
-        ASSERT_TRUE(code.has_value()) << who << " still running:\n" << game.output();
-        EXPECT_EQ(*code, 0) << who << ":\n" << game.output();
-    }
-
-    Record save(const std::string& name)
-    {
-        SaveData record;
-        EXPECT_TRUE(readSaveFile(record, m_folder.path(name + "/zvgames.sav"))) << name;
-        return {record.getWin(), record.getDraw(), record.getLose()};
     }
 
     void fault(const std::string& action, const std::string& player, double seconds = 0,
@@ -170,9 +112,6 @@ protected:
         std::filesystem::remove_all(m_folder.path("Bob"));
     }
 
-    TempFolder m_folder;
-    std::unique_ptr<ChildProcess> m_service;
-    int m_port = 0;
 };
 
 }  // namespace
