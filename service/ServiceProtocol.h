@@ -29,7 +29,10 @@
 // reads them ("googlelogin", "googlelogout", "onerror", "gcminviteed", "googleinviteed",
 // "onmessage", "onsetdata"), plus two lists for the device's own screens:
 //   {"command":"googleleaderboard","ret_code":"0","ret_msg":"{\"leaderboard\":[{\"rank\":1,
-//     \"name\":...,\"score\":...},...]}"}   the top ten
+//     \"name\":...,\"score\":...},...]}"}   the top ten; the signed-in player's row there carries
+//     \"me\":true, and when that player has a score outside the ten, a member \"mine\":{\"rank\":...,
+//     \"name\":...,\"score\":...} follows the list (its rank is 1 + the number of higher scores,
+//     so equal scores share it)
 //   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
 //     \"value\":...},...]}"}   the signed-in player's unlocked achievements
 // A player keeps at most kMaxAchievementKeys achievement keys: an "unlockachivement" of a new

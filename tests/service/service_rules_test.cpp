@@ -258,6 +258,43 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(ServiceRecords, TheLeaderboardMarksThePlayersOwnRowInsideOrOutsideTheTen) {
+  vs::ServiceConfig config = plainConfig();
+  config.registrationsPerMinute = 1000;
+  RunningService running(config);
+  // Eleven players score 20 down to 10; "Me" then ties the eleventh at 10, outside the ten.
+  auto scoreAndList = [&](const std::string& name, int score) {
+    LineClient client(running.port());
+    EXPECT_TRUE(client.signIn("dev-" + name, name));
+    Json::Value value(Json::objectValue);
+    value["command"] = "changeleaderboard_multiwin";
+    value["value"] = score;
+    client.send(value);
+    client.request("googleleaderboard");
+    const auto board = client.waitFor("googleleaderboard");
+    return board ? parsed(*board) : Json::Value();
+  };
+  for (int i = 0; i <= 10; ++i) scoreAndList(std::string("P").append(std::to_string(i)), 20 - i);
+  const Json::Value outside = scoreAndList("Me", 10);
+  ASSERT_EQ(outside["leaderboard"].size(), 10u);
+  for (const Json::Value& row : outside["leaderboard"]) EXPECT_FALSE(row.isMember("me")) << row["name"];
+  EXPECT_EQ(outside["mine"]["name"], "Me");
+  EXPECT_EQ(outside["mine"]["score"], 10);
+  EXPECT_EQ(outside["mine"]["rank"], 11) << "equal scores share a rank";
+
+  const Json::Value inside = scoreAndList("P3", 0);
+  EXPECT_FALSE(inside.isMember("mine"));
+  ASSERT_EQ(inside["leaderboard"].size(), 10u);
+  for (Json::ArrayIndex i = 0; i < inside["leaderboard"].size(); ++i) {
+    const Json::Value& row = inside["leaderboard"][i];
+    EXPECT_EQ(row.isMember("me"), i == 3) << row["name"];
+  }
+  EXPECT_EQ(inside["leaderboard"][3]["me"], true);
+
+  const Json::Value none = scoreAndList("New", -1);  // refused: no score of its own
+  EXPECT_FALSE(none.isMember("mine"));
+}
+
 TEST(ServiceRecords, APlayerKeepsABoundedNumberOfAchievementKeys) {
   RunningService running(plainConfig());
   LineClient a(running.port());
