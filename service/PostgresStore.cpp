@@ -58,7 +58,8 @@ const Prepared kStatements[] = {
      " DO UPDATE SET win = EXCLUDED.win, draw = EXCLUDED.draw, lose = EXCLUDED.lose, updated = EXCLUDED.updated"},
     {"get_cloud", "SELECT win, draw, lose FROM cloud WHERE player = $1"},
     {"top_scores",
-     "SELECT players.name, leaderboard.score, leaderboard.player FROM leaderboard JOIN players ON players.key = leaderboard.player"
+     "SELECT players.name, leaderboard.score, leaderboard.player FROM leaderboard"
+     " JOIN players ON players.key = leaderboard.player"
      " ORDER BY leaderboard.score DESC, leaderboard.updated ASC, leaderboard.player ASC LIMIT $1"},
     {"score_of",
      "SELECT players.name, mine.score, (SELECT count(*) FROM leaderboard WHERE leaderboard.score > mine.score)"

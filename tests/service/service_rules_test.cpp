@@ -2,6 +2,7 @@
 // order, leaving and dropped connections, records, faults, and clients that break the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -157,6 +158,77 @@ TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
   b.request("startmatch");
   b.send(sendMessage("alone"));
   EXPECT_TRUE(b.waitFor("onerror")) << "nobody to send to: b waits alone";
+}
+
+// The commands a client hears before the answer to a request it makes now.
+std::vector<std::string> heardBefore(LineClient& client, const std::string& command) {
+  client.request(command);
+  std::vector<std::string> heard;
+  for (auto event = client.next(); event && (*event)["command"] != command; event = client.next()) {
+    heard.push_back((*event)["command"].asString());
+  }
+  return heard;
+}
+
+Json::Value inviteList(LineClient& client) {
+  client.request("googleinvitelist");
+  const auto list = client.waitFor("googleinvitelist");
+  return list ? parsed(*list) : Json::Value();
+}
+
+Json::Value targeted(const Json::Value& target) {
+  Json::Value value(Json::objectValue);
+  value["command"] = "googleinvite";
+  value["target"] = target;
+  return value;
+}
+
+TEST(ServiceInvitations, APlayerChosenFromTheListIsTheOnlyOneInvited) {
+  RunningService running(plainConfig());
+  LineClient host(running.port()), alpha(running.port()), beta(running.port()), mallory(running.port());
+  ASSERT_TRUE(host.signIn("dev-h", "Host"));
+  ASSERT_TRUE(alpha.signIn("dev-a", "Alpha"));
+  // Host and Alpha meet in a room and leave it.
+  host.request("startmatch");
+  alpha.request("startmatch");
+  ASSERT_TRUE(host.waitForData("setopp"));
+  ASSERT_TRUE(alpha.waitForData("setopp"));
+  host.request("leavematch");
+  ASSERT_TRUE(host.waitForData("myoutend"));
+  alpha.request("leavematch");
+  ASSERT_TRUE(heardBefore(alpha, "googleleaderboard").size() < 10);
+  ASSERT_TRUE(beta.signIn("dev-b", "Beta"));
+  ASSERT_TRUE(mallory.signIn("dev-m", "Mallory"));
+
+  const Json::Value list = inviteList(host);
+  ASSERT_EQ(list["met"].size(), 1u);
+  EXPECT_EQ(list["met"][0]["name"], "Alpha");
+  std::vector<std::string> online;
+  for (const Json::Value& row : list["online"]) online.push_back(row["name"].asString());
+  EXPECT_EQ(online, (std::vector<std::string>{"Mallory", "Beta", "Alpha"})) << "newest first, never oneself";
+  const Json::Value betaId = list["online"][1]["id"];
+
+  // A player the host was not offered, though signed in and free: Late came after the list.
+  LineClient late(running.port());
+  ASSERT_TRUE(late.signIn("dev-l", "Late"));
+  const Json::Value lateId = inviteList(beta)["online"][0]["id"];
+  ASSERT_TRUE(lateId.isString());
+  for (const Json::Value& target : {lateId, Json::Value("vp0000000000000000"), Json::Value(5), Json::Value("")}) {
+    host.send(targeted(target));
+    EXPECT_TRUE(host.waitFor("onerror")) << target;
+  }
+
+  host.send(targeted(betaId));
+  const auto invited = beta.waitFor("googleinviteed");
+  ASSERT_TRUE(invited);
+  EXPECT_EQ((*invited)["ret_msg"], "Host");
+  EXPECT_TRUE(heardBefore(host, "googleleaderboard").empty()) << "the invitation was made";
+  for (LineClient* other : {&alpha, &mallory, &late}) {
+    const auto heard = heardBefore(*other, "googleleaderboard");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "googleinviteed"), 0) << "only the chosen player is invited";
+  }
+  beta.request("googleinviteedok");
+  EXPECT_EQ((*host.waitForData("setopp"))["name"], "Beta");
 }
 
 TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
@@ -469,7 +541,9 @@ TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
   for (int i = 0; i < 5; ++i) pair.second.send(sendMessage(std::string(1, 'd').append(std::to_string(i))));
   pair.first.send(sendMessage("first"));
   EXPECT_EQ((*pair.second.waitFor("onmessage"))["ret_msg"], "first") << "the dropped message never came";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "d" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], std::string("d").append(std::to_string(i)));
+  }
   ASSERT_TRUE(fault("cut", "both", 0));
   EXPECT_TRUE(pair.first.waitClosed());
   EXPECT_TRUE(pair.second.waitForData("oppout"));
