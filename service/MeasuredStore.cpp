@@ -44,6 +44,10 @@ std::vector<LeaderEntry> MeasuredStore::topScores(int count) {
   return measure([&] { return m_store->topScores(count); }, [](const auto&) { return false; });
 }
 
+std::optional<LeaderEntry> MeasuredStore::scoreOf(int64_t player) {
+  return measure([&] { return m_store->scoreOf(player); }, [](const auto&) { return false; });
+}
+
 std::vector<AchievementEntry> MeasuredStore::achievements(int64_t player, int count) {
   return measure([&] { return m_store->achievements(player, count); }, [](const auto&) { return false; });
 }

@@ -58,8 +58,12 @@ const Prepared kStatements[] = {
      " DO UPDATE SET win = EXCLUDED.win, draw = EXCLUDED.draw, lose = EXCLUDED.lose, updated = EXCLUDED.updated"},
     {"get_cloud", "SELECT win, draw, lose FROM cloud WHERE player = $1"},
     {"top_scores",
-     "SELECT players.name, leaderboard.score FROM leaderboard JOIN players ON players.key = leaderboard.player"
+     "SELECT players.name, leaderboard.score, leaderboard.player FROM leaderboard"
+     " JOIN players ON players.key = leaderboard.player"
      " ORDER BY leaderboard.score DESC, leaderboard.updated ASC, leaderboard.player ASC LIMIT $1"},
+    {"score_of",
+     "SELECT players.name, mine.score, (SELECT count(*) FROM leaderboard WHERE leaderboard.score > mine.score)"
+     " FROM leaderboard AS mine JOIN players ON players.key = mine.player WHERE mine.player = $1"},
     {"list_achievements", "SELECT key, value FROM achievements WHERE player = $1 ORDER BY key LIMIT $2"},
     {"ping", "SELECT 1"},
 };
@@ -364,8 +368,17 @@ std::vector<LeaderEntry> PostgresStore::topScores(int count) {
   std::vector<LeaderEntry> entries;
   if (!ready()) return entries;
   const Result list = run("top_scores", {std::to_string(count)});
-  for (int row = 0; row < list.rows(); ++row) entries.push_back({list.text(row, 0), list.integer(row, 1)});
+  for (int row = 0; row < list.rows(); ++row) {
+    entries.push_back({list.text(row, 0), list.integer(row, 1), list.integer(row, 2), 0});
+  }
   return entries;
+}
+
+std::optional<LeaderEntry> PostgresStore::scoreOf(int64_t player) {
+  if (!ready()) return std::nullopt;
+  const Result found = run("score_of", {std::to_string(player)});
+  if (found.rows() != 1) return std::nullopt;
+  return LeaderEntry{found.text(0, 0), found.integer(0, 1), player, found.integer(0, 2) + 1};
 }
 
 std::vector<AchievementEntry> PostgresStore::achievements(int64_t player, int count) {

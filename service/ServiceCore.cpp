@@ -298,7 +298,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     return;
   }
   static const std::set<std::string> kKnown = {
-      "startmatch", "googleinvite", "googleinviteview", "gcminviteedok", "googleinviteedok",
+      "startmatch", "googleinvite", "googleinvitelist", "googleinviteview", "gcminviteedok", "googleinviteedok",
       "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage",
       "changeleaderboard_multiwin", "unlockachivement", "changejavadata"};
   if (kKnown.count(command) == 0) {
@@ -320,7 +320,9 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
     const Json::Value& practice = request["practice"];
     startMatch(session, !(practice.isBool() && !practice.asBool()));
   } else if (command == "googleinvite") {
-    invite(session);
+    invite(session, request["target"]);
+  } else if (command == "googleinvitelist") {
+    sendInviteList(*session);
   } else if (command == "googleinviteview" || command == "gcminviteedok" || command == "googleinviteedok") {
     acceptInvitation(session, command);
   } else if (command == "gamestart") {

@@ -107,7 +107,12 @@ class ServiceCore {
   void signIn(Session& session);
   void signOut(Session& session);
   void startMatch(const std::shared_ptr<Session>& session, bool practiceAllowed);
-  void invite(const std::shared_ptr<Session>& session);
+  // Invites every idle player, or only `target` (a player id from the player's last list).
+  void invite(const std::shared_ptr<Session>& session, const Json::Value& target);
+  // The players this one met in a room and those signed in now, for choosing whom to invite.
+  void sendInviteList(Session& session);
+  // Remembers that the two players met in a room, each newest first in the other's list.
+  void rememberMeeting(const Member& a, const Member& b);
   void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);
   void records(Session& session, const std::string& command, const Json::Value& request);
   void fault(const std::shared_ptr<Session>& session, const Json::Value& request);
@@ -146,6 +151,8 @@ class ServiceCore {
   std::deque<std::weak_ptr<Session>> m_waiting;
   // Invitations by the invited player's id: the inviters, oldest first.
   std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
+  // The players each player met in a room, by player id: newest first, {id, name}.
+  std::map<std::string, std::deque<std::pair<std::string, std::string>>> m_met;
   std::map<std::string, Fault> m_faults;  // by player name
   std::set<std::shared_ptr<PracticePlayer>> m_practice;
   std::map<std::string, std::size_t> m_addressConnections;

@@ -1,16 +1,67 @@
-// Invitations: a player invites every idle player; the invited accept the newest open one.
+// Invitations: a player invites one player it was offered in a list (older clients: every idle
+// player); the invited accept the newest open one.
 #include "ServiceCore.h"
 
 #include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "ServiceRules.h"
 #include "ServiceSession.h"
 
 namespace vs {
 
-void ServiceCore::invite(const std::shared_ptr<Session>& session) {
+void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
+  if (a.isPractice() || b.isPractice() || a.playerId == b.playerId) return;
+  for (const auto& [me, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+    auto& met = m_met[me->playerId];
+    met.erase(std::remove_if(met.begin(), met.end(), [&](const auto& entry) { return entry.first == other->playerId; }),
+              met.end());
+    met.emplace_front(other->playerId, other->name);
+    if (met.size() > kMaxListedPlayers) met.pop_back();
+  }
+}
+
+void ServiceCore::sendInviteList(Session& session) {
+  session.listedPlayers.clear();
+  const auto row = [&](const std::string& id, const std::string& name) {
+    Json::Value value(Json::objectValue);
+    value["id"] = id;
+    value["name"] = name;
+    session.listedPlayers.insert(id);
+    return value;
+  };
+  Json::Value met(Json::arrayValue);
+  if (const auto found = m_met.find(session.playerId); found != m_met.end()) {
+    for (const auto& [id, name] : found->second) met.append(row(id, name));
+  }
+  // Signed in now, newest connection first, one row per player.
+  std::vector<std::shared_ptr<Session>> others;
+  for (const auto& other : m_sessions) {
+    if (other->signedIn && other->open() && other->playerId != session.playerId) others.push_back(other);
+  }
+  std::sort(others.begin(), others.end(), [](const auto& x, const auto& y) { return x->id > y->id; });
+  Json::Value online(Json::arrayValue);
+  std::set<std::string> seen;
+  for (const auto& other : others) {
+    if (online.size() >= kMaxListedPlayers) break;
+    if (seen.insert(other->playerId).second) online.append(row(other->playerId, other->name));
+  }
+  Json::Value payload(Json::objectValue);
+  payload["met"] = met;
+  payload["online"] = online;
+  session.deliver(event("googleinvitelist", "0", write(payload)));
+}
+
+void ServiceCore::invite(const std::shared_ptr<Session>& session, const Json::Value& target) {
   if (session->room) {
     session->deliver(event("onerror", "1", "Leave the current match first."));
+    return;
+  }
+  const bool targeted = !target.isNull();
+  if (targeted && (!target.isString() || session->listedPlayers.count(target.asString()) == 0)) {
+    session->deliver(event("onerror", "1", "Invite a player from the list the service sent."));
     return;
   }
   if (!takePerMinute(m_invitesSent, session->playerId, m_config.invitesSentPerMinute)) {
@@ -22,6 +73,7 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session) {
   const std::vector<std::shared_ptr<Session>> sessions(m_sessions.begin(), m_sessions.end());
   for (const auto& other : sessions) {
     if (other == session || other->playerId == session->playerId || !idle(*other)) continue;
+    if (targeted && other->playerId != target.asString()) continue;
     // Each player keeps the newest few open invitations, one per inviter.
     // An inviter who asks again only moves its invitation to the newest place: the invitee
     // has been told once, and a repeated request must not reach every idle player again.
@@ -42,7 +94,9 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session) {
     ++invited;
   }
   if (invited == 0) {
-    session->deliver(event("onerror", "1", "No other signed-in player is free to invite right now."));
+    session->deliver(event("onerror", "1",
+                           targeted ? "That player is not free to play right now."
+                                    : "No other signed-in player is free to invite right now."));
     return;
   }
   stopWaiting(*session);

@@ -18,7 +18,9 @@
 // secret. A second live connection of one device replaces the first. New devices from one
 // address are registered at a bounded pace; past it the hello is answered "1".
 // After the hello the game-service requests: "googlelogin", "googlelogout", "startmatch",
-// "googleinvite", "googleinviteview", "gcminviteedok", "googleinviteedok",
+// "googleinvite" (optional "target": a player id from the last "googleinvitelist" answer; only
+// that player is invited, otherwise every idle player), "googleinvitelist", "googleinviteview",
+// "gcminviteedok", "googleinviteedok",
 // "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage"
 // ("ret_msg": text), "changeleaderboard_multiwin" ("value": int), "unlockachivement"
 // ("value": text key, "subvalue": int), "changejavadata" ("value": JSON text with the ints
@@ -27,9 +29,15 @@
 //
 // Service to client: events {"command": NAME, "ret_code": CODE, "ret_msg": TEXT} as the game
 // reads them ("googlelogin", "googlelogout", "onerror", "gcminviteed", "googleinviteed",
-// "onmessage", "onsetdata"), plus two lists for the device's own screens:
+// "onmessage", "onsetdata"), plus three lists for the device's own screens:
 //   {"command":"googleleaderboard","ret_code":"0","ret_msg":"{\"leaderboard\":[{\"rank\":1,
-//     \"name\":...,\"score\":...},...]}"}   the top ten
+//     \"name\":...,\"score\":...},...]}"}   the top ten; the signed-in player's row there carries
+//     \"me\":true, and when that player has a score outside the ten, a member \"mine\":{\"rank\":...,
+//     \"name\":...,\"score\":...} follows the list (its rank is 1 + the number of higher scores,
+//     so equal scores share it)
+//   {"command":"googleinvitelist","ret_code":"0","ret_msg":"{\"met\":[{\"id\":...,\"name\":...},...],
+//     \"online\":[...]}"}   the players met in a room and those signed in now, newest first, at
+//     most kMaxListedPlayers each; only these ids may be a "googleinvite" "target"
 //   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
 //     \"value\":...},...]}"}   the signed-in player's unlocked achievements
 // A player keeps at most kMaxAchievementKeys achievement keys: an "unlockachivement" of a new

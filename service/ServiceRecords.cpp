@@ -62,16 +62,31 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
 
 void ServiceCore::sendLeaderboard(Session& session) {
   Json::Value list(Json::arrayValue);
+  Json::Value payload(Json::objectValue);
   int rank = 0;
+  bool mineListed = false;
   for (const LeaderEntry& entry : m_store->topScores(kLeaderboardSize)) {
     Json::Value row(Json::objectValue);
     row["rank"] = ++rank;
     row["name"] = entry.name;
     row["score"] = Json::Int64(entry.score);
+    if (entry.player == session.playerKey) {
+      row["me"] = true;
+      mineListed = true;
+    }
     list.append(row);
   }
-  Json::Value payload(Json::objectValue);
   payload["leaderboard"] = list;
+  // Outside the first ten, the player's own row comes apart so that the device can still mark it.
+  if (!mineListed) {
+    if (const std::optional<LeaderEntry> mine = m_store->scoreOf(session.playerKey)) {
+      Json::Value row(Json::objectValue);
+      row["rank"] = Json::Int64(mine->rank);
+      row["name"] = mine->name;
+      row["score"] = Json::Int64(mine->score);
+      payload["mine"] = row;
+    }
+  }
   session.deliver(event("googleleaderboard", "0", write(payload)));
 }
 

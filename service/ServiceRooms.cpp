@@ -27,6 +27,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     text.append(std::to_string(room->id)).append("-").append(randomHex(6));
     return text;
   };
+  rememberMeeting(*a, *b);
   a->parid = parid();
   do {
     b->parid = parid();

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "RateBucket.h"
@@ -48,6 +49,7 @@ class Session : public Member {
   bool signedIn = false;
   bool waiting = false;
   bool inviting = false;
+  std::set<std::string> listedPlayers;  // the player ids of the last invite list sent here
   std::unique_ptr<asio::steady_timer> practiceTimer;
 
  private:

@@ -27,6 +27,8 @@ struct CloudRecord {
 struct LeaderEntry {
   std::string name;
   int64_t score = 0;
+  int64_t player = 0;  // row of the player
+  int64_t rank = 0;    // 1 + the number of higher scores, so equal scores share a rank
 };
 
 struct AchievementEntry {
@@ -58,7 +60,10 @@ class ServiceStore {
                                               int maxKeys) = 0;
   virtual bool setCloud(int64_t player, const CloudRecord& record) = 0;
   virtual std::optional<CloudRecord> cloud(int64_t player) = 0;
+  // The best `count` scores, highest first; equal scores in the order they were reached.
   virtual std::vector<LeaderEntry> topScores(int count) = 0;
+  // The player's own score with its rank; none when the player has no score.
+  virtual std::optional<LeaderEntry> scoreOf(int64_t player) = 0;
   // At most `count` of the player's achievements, by key.
   virtual std::vector<AchievementEntry> achievements(int64_t player, int count) = 0;
   // True when the store answers now (a health check).

@@ -180,12 +180,23 @@ std::optional<CloudRecord> SqliteStore::cloud(int64_t player) {
 std::vector<LeaderEntry> SqliteStore::topScores(int count) {
   std::vector<LeaderEntry> entries;
   Statement list(m_db, m_statements,
-                 "SELECT players.name, leaderboard.score FROM leaderboard JOIN players ON players.key ="
+                 "SELECT players.name, leaderboard.score, leaderboard.player FROM leaderboard JOIN players ON"
+                 " players.key ="
                  " leaderboard.player ORDER BY leaderboard.score DESC, leaderboard.updated ASC, leaderboard.player ASC"
                  " LIMIT ?1");
   list.bind(1, static_cast<int64_t>(count));
-  while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
+  while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1), list.integer(2), 0});
   return entries;
+}
+
+std::optional<LeaderEntry> SqliteStore::scoreOf(int64_t player) {
+  Statement find(m_db, m_statements,
+                 "SELECT players.name, mine.score, (SELECT count(*) FROM leaderboard WHERE leaderboard.score >"
+                 " mine.score) FROM leaderboard AS mine JOIN players ON players.key = mine.player"
+                 " WHERE mine.player = ?1");
+  find.bind(1, player);
+  if (find.step() != SQLITE_ROW) return std::nullopt;
+  return LeaderEntry{find.text(0), find.integer(1), player, find.integer(2) + 1};
 }
 
 std::vector<AchievementEntry> SqliteStore::achievements(int64_t player, int count) {

@@ -30,6 +30,7 @@ class SqliteStore : public ServiceStore {
   bool setCloud(int64_t player, const CloudRecord& record) override;
   std::optional<CloudRecord> cloud(int64_t player) override;
   std::vector<LeaderEntry> topScores(int count) override;
+  std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
 
  private:

@@ -114,3 +114,31 @@ TEST(ServiceAddress, HostNamesAndBothAddressFamiliesAreTakenAndWrittenBack) {
     EXPECT_EQ(vs::serviceAddressText(address.host, address.port), c.shown) << c.text;
   }
 }
+
+TEST(InviteRows, MetPlayersComeFirstAndEachPlayerOnce) {
+  const auto rows = inviteRows(R"({"met":[{"id":"vp-b","name":"Bo"}],
+                                   "online":[{"id":"vp-c","name":"Cy"},{"id":"vp-b","name":"Bo"}]})");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, "vp-b");
+  EXPECT_TRUE(rows[0].met);
+  EXPECT_EQ(rows[1].name, "Cy");
+  EXPECT_FALSE(rows[1].met);
+}
+
+TEST(InviteRows, MalformedEntriesAreSkippedAndEachListIsCut) {
+  std::string many = R"({"online":[)";
+  for (int i = 0; i < 25; ++i) many += std::string(i ? "," : "") + R"({"id":"p)" + std::to_string(i) + R"(","name":"P"})";
+  many += "]}";
+  struct Case {
+    std::string text;
+    std::size_t rows;
+  } cases[] = {
+      {"not json", 0},
+      {R"({"met":5,"online":{"id":"a","name":"A"}})", 0},
+      {R"({"online":[5,{"id":"a b","name":"A"},{"id":"","name":"A"},{"id":7,"name":"A"},{"id":"a"},
+                     {"id":"a\"},{\"id\":\"b","name":"A"},{"id":"ok","name":"A"}]})", 1},
+      {R"({"online":[{"id":")" + std::string(65, 'x') + R"(","name":"A"}]})", 0},
+      {many, 20},
+  };
+  for (const Case& c : cases) EXPECT_EQ(inviteRows(c.text).size(), c.rows) << c.text;
+}

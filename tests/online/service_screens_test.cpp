@@ -1,7 +1,8 @@
 // The desktop host's game-service screens over the title, against a real game service: the
 // waiting room counts the seconds and its Cancel takes the player out of the queue; a seated
 // opponent closes it; a service that cannot be reached is told plainly with Retry and Close;
-// the leaderboard ranks equal scores alike and the achievements are named, never keyed.
+// the leaderboard ranks equal scores alike and the achievements are named, never keyed; the
+// invite list pages through the players and invites only the one chosen.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include "host/HostCalls.h"
 #include "host/desktop/DesktopServiceConfig.h"
 #include "host/desktop/DesktopServiceScreen.h"
+#include "host/desktop/DesktopServiceScreens.h"
 #include "play/PlayScene.h"
 #include "scenes/TitleScene.h"
 
@@ -164,6 +166,45 @@ TEST_F(ServiceScreens, AchievementsAreNamedAndTheUnlockedOnesMarked) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     EXPECT_TRUE(rows[i].dimmed) << i;
     EXPECT_EQ(rows[i].middle.find("achievement"), std::string::npos) << rows[i].middle;
+  }
+}
+
+TEST_F(ServiceScreens, TheInviteListPagesThroughPlayersAndInvitesOnlyTheChosenOne) {
+  Json::Value login(Json::objectValue);
+  login["command"] = "googlelogin";
+  zvPlayGameMessage(login);
+  ASSERT_TRUE(online([&] { return game.manager()->m_signedIn; })) << m_running.log();
+  constexpr int kPlayers = 7;  // one more than a page
+  std::vector<std::unique_ptr<LineClient>> players;
+  for (int i = 0; i < kPlayers; ++i) {
+    players.push_back(std::make_unique<LineClient>(m_running.port()));
+    ASSERT_TRUE(players.back()->signIn(std::string("dev-").append(std::to_string(i)),
+                                       std::string("P").append(std::to_string(i))));
+  }
+  Json::Value invite(Json::objectValue);
+  invite["command"] = "googleinvite";
+  zvPlayGameMessage(invite);
+  ASSERT_TRUE(online([&] { return screenTitled("svc_invite"); })) << m_running.log();
+  ASSERT_EQ(screen()->rows().size(), DesktopServiceScreens::kInviteRowsPerPage);
+  EXPECT_EQ(screen()->rows()[0].middle, "P6") << "the newest first";
+  EXPECT_EQ(screen()->rows()[0].below, text("svc_online"));
+  EXPECT_EQ(m_running.service().handledCount("googleinvite"), 0u) << "nobody is invited before one is chosen";
+
+  ASSERT_TRUE(game.tapNamed("service_button_0")) << "More";
+  ASSERT_TRUE(online([&] { return screen() != nullptr && screen()->rows().size() == 1; }));
+  EXPECT_EQ(screen()->rows()[0].middle, "P0");
+  ASSERT_TRUE(game.tapNamed("service_row_0"));
+  ASSERT_TRUE(online([&] { return m_running.service().handledCount("googleinvite") == 1; })) << m_running.log();
+  EXPECT_TRUE(online([&] { return screen() == nullptr; }));
+  // Each player's answer to a request made now comes after any invitation the service sent it.
+  for (int i = 0; i < kPlayers; ++i) {
+    players[i]->request("googleleaderboard");
+    bool invited = false;
+    for (auto event = players[i]->next(); event && (*event)["command"] != "googleleaderboard";
+         event = players[i]->next()) {
+      invited = invited || (*event)["command"] == "googleinviteed";
+    }
+    EXPECT_EQ(invited, i == 0) << "P" << i;
   }
 }
 

@@ -2,6 +2,7 @@
 // order, leaving and dropped connections, records, faults, and clients that break the rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -159,6 +160,77 @@ TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
   EXPECT_TRUE(b.waitFor("onerror")) << "nobody to send to: b waits alone";
 }
 
+// The commands a client hears before the answer to a request it makes now.
+std::vector<std::string> heardBefore(LineClient& client, const std::string& command) {
+  client.request(command);
+  std::vector<std::string> heard;
+  for (auto event = client.next(); event && (*event)["command"] != command; event = client.next()) {
+    heard.push_back((*event)["command"].asString());
+  }
+  return heard;
+}
+
+Json::Value inviteList(LineClient& client) {
+  client.request("googleinvitelist");
+  const auto list = client.waitFor("googleinvitelist");
+  return list ? parsed(*list) : Json::Value();
+}
+
+Json::Value targeted(const Json::Value& target) {
+  Json::Value value(Json::objectValue);
+  value["command"] = "googleinvite";
+  value["target"] = target;
+  return value;
+}
+
+TEST(ServiceInvitations, APlayerChosenFromTheListIsTheOnlyOneInvited) {
+  RunningService running(plainConfig());
+  LineClient host(running.port()), alpha(running.port()), beta(running.port()), mallory(running.port());
+  ASSERT_TRUE(host.signIn("dev-h", "Host"));
+  ASSERT_TRUE(alpha.signIn("dev-a", "Alpha"));
+  // Host and Alpha meet in a room and leave it.
+  host.request("startmatch");
+  alpha.request("startmatch");
+  ASSERT_TRUE(host.waitForData("setopp"));
+  ASSERT_TRUE(alpha.waitForData("setopp"));
+  host.request("leavematch");
+  ASSERT_TRUE(host.waitForData("myoutend"));
+  alpha.request("leavematch");
+  ASSERT_TRUE(heardBefore(alpha, "googleleaderboard").size() < 10);
+  ASSERT_TRUE(beta.signIn("dev-b", "Beta"));
+  ASSERT_TRUE(mallory.signIn("dev-m", "Mallory"));
+
+  const Json::Value list = inviteList(host);
+  ASSERT_EQ(list["met"].size(), 1u);
+  EXPECT_EQ(list["met"][0]["name"], "Alpha");
+  std::vector<std::string> online;
+  for (const Json::Value& row : list["online"]) online.push_back(row["name"].asString());
+  EXPECT_EQ(online, (std::vector<std::string>{"Mallory", "Beta", "Alpha"})) << "newest first, never oneself";
+  const Json::Value betaId = list["online"][1]["id"];
+
+  // A player the host was not offered, though signed in and free: Late came after the list.
+  LineClient late(running.port());
+  ASSERT_TRUE(late.signIn("dev-l", "Late"));
+  const Json::Value lateId = inviteList(beta)["online"][0]["id"];
+  ASSERT_TRUE(lateId.isString());
+  for (const Json::Value& target : {lateId, Json::Value("vp0000000000000000"), Json::Value(5), Json::Value("")}) {
+    host.send(targeted(target));
+    EXPECT_TRUE(host.waitFor("onerror")) << target;
+  }
+
+  host.send(targeted(betaId));
+  const auto invited = beta.waitFor("googleinviteed");
+  ASSERT_TRUE(invited);
+  EXPECT_EQ((*invited)["ret_msg"], "Host");
+  EXPECT_TRUE(heardBefore(host, "googleleaderboard").empty()) << "the invitation was made";
+  for (LineClient* other : {&alpha, &mallory, &late}) {
+    const auto heard = heardBefore(*other, "googleleaderboard");
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "googleinviteed"), 0) << "only the chosen player is invited";
+  }
+  beta.request("googleinviteedok");
+  EXPECT_EQ((*host.waitForData("setopp"))["name"], "Beta");
+}
+
 TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
   RunningService running(plainConfig());
   LineClient host(running.port()), guest(running.port()), busy1(running.port()), busy2(running.port());
@@ -256,6 +328,43 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
   EXPECT_EQ(rows[1]["name"], "Ann");
   EXPECT_EQ(rows[1]["score"], 5) << "the higher score is kept";
   std::filesystem::remove_all(dir);
+}
+
+TEST(ServiceRecords, TheLeaderboardMarksThePlayersOwnRowInsideOrOutsideTheTen) {
+  vs::ServiceConfig config = plainConfig();
+  config.registrationsPerMinute = 1000;
+  RunningService running(config);
+  // Eleven players score 20 down to 10; "Me" then ties the eleventh at 10, outside the ten.
+  auto scoreAndList = [&](const std::string& name, int score) {
+    LineClient client(running.port());
+    EXPECT_TRUE(client.signIn("dev-" + name, name));
+    Json::Value value(Json::objectValue);
+    value["command"] = "changeleaderboard_multiwin";
+    value["value"] = score;
+    client.send(value);
+    client.request("googleleaderboard");
+    const auto board = client.waitFor("googleleaderboard");
+    return board ? parsed(*board) : Json::Value();
+  };
+  for (int i = 0; i <= 10; ++i) scoreAndList(std::string("P").append(std::to_string(i)), 20 - i);
+  const Json::Value outside = scoreAndList("Me", 10);
+  ASSERT_EQ(outside["leaderboard"].size(), 10u);
+  for (const Json::Value& row : outside["leaderboard"]) EXPECT_FALSE(row.isMember("me")) << row["name"];
+  EXPECT_EQ(outside["mine"]["name"], "Me");
+  EXPECT_EQ(outside["mine"]["score"], 10);
+  EXPECT_EQ(outside["mine"]["rank"], 11) << "equal scores share a rank";
+
+  const Json::Value inside = scoreAndList("P3", 0);
+  EXPECT_FALSE(inside.isMember("mine"));
+  ASSERT_EQ(inside["leaderboard"].size(), 10u);
+  for (Json::ArrayIndex i = 0; i < inside["leaderboard"].size(); ++i) {
+    const Json::Value& row = inside["leaderboard"][i];
+    EXPECT_EQ(row.isMember("me"), i == 3) << row["name"];
+  }
+  EXPECT_EQ(inside["leaderboard"][3]["me"], true);
+
+  const Json::Value none = scoreAndList("New", -1);  // refused: no score of its own
+  EXPECT_FALSE(none.isMember("mine"));
 }
 
 TEST(ServiceRecords, APlayerKeepsABoundedNumberOfAchievementKeys) {
@@ -432,7 +541,9 @@ TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
   for (int i = 0; i < 5; ++i) pair.second.send(sendMessage(std::string(1, 'd').append(std::to_string(i))));
   pair.first.send(sendMessage("first"));
   EXPECT_EQ((*pair.second.waitFor("onmessage"))["ret_msg"], "first") << "the dropped message never came";
-  for (int i = 0; i < 5; ++i) EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "d" + std::to_string(i));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], std::string("d").append(std::to_string(i)));
+  }
   ASSERT_TRUE(fault("cut", "both", 0));
   EXPECT_TRUE(pair.first.waitClosed());
   EXPECT_TRUE(pair.second.waitForData("oppout"));

@@ -134,6 +134,36 @@ const StoreCase kCases[] = {
        EXPECT_EQ(top[1].name, "Cy");
        EXPECT_EQ(top[1].score, 7);
      }},
+    {"APlayersOwnScoreComesWithItsRankAndTiesShareIt",
+     [](StorePlace& place) {
+       auto store = place.open();
+       const auto a = registered(*store, "dev-a", "Ann");
+       const auto b = registered(*store, "dev-b", "Bo");
+       const auto c = registered(*store, "dev-c", "Cy");
+       const auto d = registered(*store, "dev-d", "Di");
+       ASSERT_TRUE(store->setScore(a.key, 9));
+       ASSERT_TRUE(store->setScore(b.key, 5));
+       ASSERT_TRUE(store->setScore(c.key, 5));
+       const struct {
+         int64_t player;
+         const char* name;
+         int64_t score, rank;
+       } kExpected[] = {{a.key, "Ann", 9, 1}, {b.key, "Bo", 5, 2}, {c.key, "Cy", 5, 2}};
+       for (const auto& expected : kExpected) {
+         const auto mine = store->scoreOf(expected.player);
+         ASSERT_TRUE(mine) << expected.name;
+         EXPECT_EQ(mine->name, expected.name);
+         EXPECT_EQ(mine->score, expected.score);
+         EXPECT_EQ(mine->rank, expected.rank) << expected.name;
+         EXPECT_EQ(mine->player, expected.player);
+       }
+       EXPECT_FALSE(store->scoreOf(d.key)) << "no score, no rank";
+       const auto top = store->topScores(10);
+       ASSERT_EQ(top.size(), 3u);
+       EXPECT_EQ(top[0].player, a.key) << "each listed score names its player";
+       EXPECT_EQ(top[1].player, b.key);
+       EXPECT_EQ(top[2].player, c.key);
+     }},
     {"AchievementsRiseAndStopAtTheKeyLimit",
      [](StorePlace& place) {
        using A = vs::ServiceStore::AchievementResult;

@@ -218,6 +218,14 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
       if (failure) postEvent(*failure);
       return writeCompact(reply);
     }
+    // The game's invitation asks for everyone; here the player first chooses whom, from the
+    // service's list, and the chosen row sends the invitation with its target.
+    if (request["command"] == "googleinvite" && !request.isMember("target")) {
+      Json::Value list(Json::objectValue);
+      list["command"] = "googleinvitelist";
+      m_service->request(list);
+      return writeCompact(reply);
+    }
     m_service->request(request);
     return writeCompact(reply);
   }
@@ -369,6 +377,19 @@ std::string DesktopHost::formatServiceList(const std::string& command, const std
       text.append("\n").append(std::to_string(i + 1)).append(". ");
       text.append(row["name"].isString() ? row["name"].asString() : std::string("?")).append("  ");
       text.append(row["score"].isInt64() ? std::to_string(row["score"].asInt64()) : std::string("0"));
+    }
+    return text;
+  }
+  if (command == "googleinvitelist") {
+    text.append("Invite a player");
+    for (const char* part : {"met", "online"}) {
+      const Json::Value& rows = list[part];
+      if (!parsed || !rows.isArray()) continue;
+      for (Json::ArrayIndex i = 0; i < rows.size() && i < 20; ++i) {
+        if (rows[i].isObject() && rows[i]["name"].isString()) {
+          text.append("\n").append(part).append(": ").append(rows[i]["name"].asString());
+        }
+      }
     }
     return text;
   }

@@ -155,10 +155,30 @@ void DesktopServiceScreen::layout() {
     y -= messageHeight;
   }
   const float middleWidth = innerWidth - kLeftColumn - kRightColumn;
-  for (const Row& row : m_rows) {
+  for (std::size_t index = 0; index < m_rows.size(); ++index) {
+    const Row& row = m_rows[index];
     const float rowHeight = row.below.empty() ? kRowHeight : kTallRowHeight;
     const float top = y;
     y -= rowHeight;
+    if (row.action) {
+      // The whole row takes the click; pressed, it lights up.
+      ve::Node* normal = ve::Node::create();
+      ve::Node* pressed = ve::LayerColor::create(ve::Color4B(kMarkColour.r, kMarkColour.g, kMarkColour.b, 110), innerWidth,
+                                                 rowHeight - 4.0f);
+      if (normal != nullptr && pressed != nullptr) {
+        normal->setContentSize(ve::Size(innerWidth, rowHeight - 4.0f));
+        TouchSprite* button =
+            TouchSprite::createWithNodes(normal, pressed, nullptr, this, clickHandler(&DesktopServiceScreen::onClick_row));
+        if (button != nullptr) {
+          button->setContentSize(ve::Size(innerWidth, rowHeight - 4.0f));
+          button->setAnchorPoint(ve::Vec2(0.0f, 0.0f));
+          button->setPosition(kPadding, y + 2.0f);
+          button->setTag(static_cast<int>(index));
+          button->setName("service_row_" + std::to_string(index));
+          m_panel->addChild(button, 1);
+        }
+      }
+    }
     if (row.marked) {
       if (ve::LayerColor* band = ve::LayerColor::create(ve::Color4B(kMarkColour.r, kMarkColour.g, kMarkColour.b, 150),
                                                         innerWidth, rowHeight - 4.0f)) {
@@ -256,10 +276,22 @@ bool DesktopServiceScreen::onClick_button(ve::Ref*, ve::Touch*, tagCLICK_EVENT_I
   if (!isTouchInputEnabled() || !inside || m_closed) return false;
   if (event != CLICK_EVENT_ENDED) return true;
   if (tag < 0 || static_cast<std::size_t>(tag) >= m_buttons.size()) return true;
+  runAction(m_buttons[static_cast<std::size_t>(tag)].second);
+  return true;
+}
+
+bool DesktopServiceScreen::onClick_row(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int tag, bool inside) {
+  if (!isTouchInputEnabled() || !inside || m_closed) return false;
+  if (event != CLICK_EVENT_ENDED) return true;
+  if (tag < 0 || static_cast<std::size_t>(tag) >= m_rows.size()) return true;
+  runAction(m_rows[static_cast<std::size_t>(tag)].action);
+  return true;
+}
+
+void DesktopServiceScreen::runAction(const std::function<void()>& action) {
   ve::RefPtr<DesktopServiceScreen> keepAlive(this);
   playButtonClickSound();
-  // The action may close this screen or show another one.
-  std::function<void()> action = m_buttons[static_cast<std::size_t>(tag)].second;
-  if (action) action();
-  return true;
+  // A copy: the action may close this screen or show another one, which may change the rows.
+  const std::function<void()> run = action;
+  if (run) run();
 }

@@ -18,7 +18,8 @@ class DesktopServiceScreen : public ZvLayer {
   static constexpr float kWidth = 420.0f;
 
   // One row of a list: left, middle and right texts; marked rows get a highlight, dimmed rows
-  // are greyed; a row with a second line shows it smaller under the middle text.
+  // are greyed; a row with a second line shows it smaller under the middle text. A row with an
+  // action is a button: a click on it runs the action (after the click sound).
   struct Row {
     std::string left;
     std::string middle;
@@ -26,6 +27,7 @@ class DesktopServiceScreen : public ZvLayer {
     std::string below;
     bool marked = false;
     bool dimmed = false;
+    std::function<void()> action;
   };
 
   static DesktopServiceScreen* create(const std::string& title);
@@ -51,9 +53,12 @@ class DesktopServiceScreen : public ZvLayer {
   static DesktopServiceScreen* current();
 
   bool onClick_button(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+  bool onClick_row(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
 
  private:
   void layout();
+  // Runs an action of this screen's after the click sound; the action may close the screen.
+  void runAction(const std::function<void()>& action);
 
   std::string m_title;
   std::string m_message;

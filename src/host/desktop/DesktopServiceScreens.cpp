@@ -146,7 +146,41 @@ void DesktopServiceScreens::showPracticeArrival() {
   screen->scheduleOnce([screen](float) { screen->close(); }, kPracticeNoticeSeconds, "practice");
 }
 
+void DesktopServiceScreens::showInvitePage(const std::string& listText, std::size_t first) {
+  DesktopServiceScreen* screen = DesktopServiceScreen::create(text("svc_invite"));
+  if (screen == nullptr) return;
+  const std::vector<InviteRow> players = inviteRows(listText);
+  if (first >= players.size()) first = 0;
+  std::vector<DesktopServiceScreen::Row> rows;
+  for (std::size_t i = first; i < players.size() && i < first + kInviteRowsPerPage; ++i) {
+    DesktopServiceScreen::Row row;
+    row.left = players[i].met ? "\xe2\x98\x85" : "\xe2\x97\x8f";  // a star for met, a dot for online
+    row.middle = players[i].name;
+    row.below = text(players[i].met ? "svc_met" : "svc_online");
+    row.action = [screen, id = players[i].id] {
+      Json::Value message(Json::objectValue);
+      message["command"] = "googleinvite";
+      message["target"] = id;
+      zvPlayGameMessage(message);
+      screen->close();
+    };
+    rows.push_back(std::move(row));
+  }
+  if (players.empty()) screen->setMessage(text("svc_noplayers"));
+  screen->setRows(rows);
+  if (players.size() > kInviteRowsPerPage) {
+    const std::size_t next = first + kInviteRowsPerPage < players.size() ? first + kInviteRowsPerPage : 0;
+    screen->addButton(text("svc_more"), [this, listText, next] { showInvitePage(listText, next); });
+  }
+  closeButtonScreen(screen);
+  if (screen->show()) m_kind = Kind::kList;
+}
+
 void DesktopServiceScreens::onList(const std::string& command, const std::string& listText) {
+  if (command == "googleinvitelist") {
+    showInvitePage(listText, 0);
+    return;
+  }
   DesktopServiceScreen* screen = nullptr;
   std::vector<DesktopServiceScreen::Row> rows;
   if (command == "googleleaderboard") {

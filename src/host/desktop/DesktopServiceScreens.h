@@ -4,18 +4,23 @@
 //   Retry (asks again) and Close;
 // - "startmatch": the waiting room with the seconds waited and Cancel (the request
 //   "leavematch"), closed when an opponent is seated; a practice opponent is announced first;
-// - the leaderboard and achievement lists, each with Close.
+// - the leaderboard and achievement lists, each with Close;
+// - the list of whom to invite (players met before, then players online), a page at a time
+//   with More; a chosen row invites that player alone (the request "googleinvite" with its
+//   "target").
 // A service error while sign-in or the waiting room shows is told on that screen instead of
 // reaching the game.
 #pragma once
 
 #include <json/value.h>
 
+#include <cstddef>
 #include <string>
 
 class DesktopServiceScreens {
  public:
   static constexpr float kPracticeNoticeSeconds = 2.0f;
+  static constexpr std::size_t kInviteRowsPerPage = 6;
 
   // The game sent this request to the service.
   void onRequest(const std::string& command);
@@ -35,6 +40,8 @@ class DesktopServiceScreens {
   void showWaiting();
   void showPracticeArrival();
   void closeShown();
+  // The invite list's page from row `first` on.
+  void showInvitePage(const std::string& listText, std::size_t first);
 
   Kind m_kind = Kind::kNone;
 };

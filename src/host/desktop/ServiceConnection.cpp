@@ -346,7 +346,7 @@ struct ServiceConnection::Impl {
       }
       return;
     }
-    if (command == "googleleaderboard" || command == "googleachivement") {
+    if (command == "googleleaderboard" || command == "googleachivement" || command == "googleinvitelist") {
       if (lists) lists(command, event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string());
       return;
     }

@@ -10,6 +10,20 @@
 namespace {
 constexpr std::size_t kShownRows = 10;
 constexpr std::size_t kMostNameBytes = 64;
+constexpr std::size_t kMostInviteRows = 20;  // of each list
+constexpr std::size_t kMostIdBytes = 64;
+
+// A player id as the service makes them: 1..64 of [A-Za-z0-9_-].
+bool plainPlayerId(const Json::Value& value) {
+  if (!value.isString()) return false;
+  const std::string id = value.asString();
+  if (id.empty() || id.size() > kMostIdBytes) return false;
+  for (const char c : id) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
 
 bool readScore(const Json::Value& value, int64_t& score) {
   if (!value.isInt64()) return false;
@@ -49,6 +63,26 @@ std::vector<LeaderboardRow> leaderboardRows(const std::string& listText) {
     mine.rank = rank;
     mine.mine = true;
     rows.push_back(std::move(mine));
+  }
+  return rows;
+}
+
+std::vector<InviteRow> inviteRows(const std::string& listText) {
+  std::vector<InviteRow> rows;
+  Json::Value list;
+  if (!ve::parseJsonObject(listText, list)) return rows;
+  std::set<std::string> listed;
+  for (const bool met : {true, false}) {
+    const Json::Value& entries = list[met ? "met" : "online"];
+    if (!entries.isArray()) continue;
+    std::size_t taken = 0;
+    for (Json::ArrayIndex i = 0; i < entries.size() && taken < kMostInviteRows; ++i) {
+      const Json::Value& entry = entries[i];
+      if (!entry.isObject() || !plainPlayerId(entry["id"]) || !entry["name"].isString()) continue;
+      ++taken;
+      if (!listed.insert(entry["id"].asString()).second) continue;
+      rows.push_back({entry["id"].asString(), entry["name"].asString().substr(0, kMostNameBytes), met});
+    }
   }
   return rows;
 }

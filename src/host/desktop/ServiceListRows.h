@@ -21,6 +21,16 @@ struct AchievementRow {
   bool unlocked = false;
 };
 
+struct InviteRow {
+  std::string id;    // the player id the service listed, sent back as the invitation's target
+  std::string name;  // untrusted text: drawn, never interpreted
+  bool met = false;  // played with this player before
+};
+
+// The players met before, then those online now that were not met, each list cut to its first
+// twenty; rows without a plain id or a text name are skipped.
+std::vector<InviteRow> inviteRows(const std::string& listText);
+
 // The first ten rows, ranked by score with ties sharing a rank, and this player's row (marked
 // "me" by the service, or sent apart as "mine" when it lies outside the first ten) last.
 std::vector<LeaderboardRow> leaderboardRows(const std::string& listText);
