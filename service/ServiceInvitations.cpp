@@ -16,7 +16,8 @@ void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
   if (a.isPractice() || b.isPractice() || a.playerId == b.playerId) return;
   for (const auto& [me, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
     auto& met = m_met[me->playerId];
-    met.erase(std::remove_if(met.begin(), met.end(), [&](const auto& entry) { return entry.first == other->playerId; }),
+    const std::string& otherId = other->playerId;
+    met.erase(std::remove_if(met.begin(), met.end(), [&](const auto& entry) { return entry.first == otherId; }),
               met.end());
     met.emplace_front(other->playerId, other->name);
     if (met.size() > kMaxListedPlayers) met.pop_back();
