@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "LineClient.h"
+#include "OnlineTitle.h"
 #include "ServiceFixture.h"
 #include "e2e/GameDriver.h"
 #include "host/HostCalls.h"
@@ -21,42 +22,17 @@
 
 namespace {
 
-struct ServiceConfigScope {
-  explicit ServiceConfigScope(unsigned short port, const std::string& host = "127.0.0.1") {
-    DesktopServiceConfig config;
-    config.address = host + ":" + std::to_string(port);
-    config.practice = false;
-    config.connectTimeoutSeconds = 1.0;
-    setDesktopServiceConfig(config);
-  }
-  ~ServiceConfigScope() { setDesktopServiceConfig(DesktopServiceConfig{}); }
-};
-
 class ServiceScreens : public ::testing::Test {
  protected:
   explicit ServiceScreens(unsigned short port = 0, const std::string& host = "127.0.0.1")
-      : m_scope(port != 0 ? port : m_running.port(), host) {}
+      : m_scope(port != 0 ? port : m_running.port(), host, 1.0) {}
 
-  void SetUp() override {
-    ASSERT_TRUE(game.launch());
-    ASSERT_TRUE(game.waitForScene<TitleScene>());
-    if (game.named(TitleScene::kAttendanceDialogName) != nullptr) {
-      game.kit().pressBack();
-      game.kit().stepFrames(2);
-    }
-  }
+  void SetUp() override { launchToTitle(game); }
   void TearDown() override { PlayScene::m_gamemode = 0; }
 
-  // Runs the game's frames until the condition holds; the service runs in real time.
   template <class Condition>
   bool online(Condition condition, double seconds = LineClient::kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      game.kit().stepFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return runOnline(game, condition, seconds);
   }
 
   std::string text(const char* key) { return game.manager()->getstringDataStr(key); }

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "LineClient.h"
+#include "OnlineTitle.h"
 #include "ServiceFixture.h"
 #include "e2e/GameDriver.h"
 #include "host/desktop/DesktopServiceConfig.h"
@@ -17,16 +18,6 @@
 #include "scenes/TitleScene.h"
 
 namespace {
-
-struct ServiceConfigScope {
-  explicit ServiceConfigScope(unsigned short port) {
-    DesktopServiceConfig config;
-    config.address = "127.0.0.1:" + std::to_string(port);
-    config.practice = false;
-    setDesktopServiceConfig(config);
-  }
-  ~ServiceConfigScope() { setDesktopServiceConfig(DesktopServiceConfig{}); }
-};
 
 // What the other device learns of the room before the game's record comes.
 struct OtherSide {
@@ -37,27 +28,12 @@ struct OtherSide {
 
 class TitleFlowTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(game.launch());
-    ASSERT_TRUE(game.waitForScene<TitleScene>());
-    if (game.named(TitleScene::kAttendanceDialogName) != nullptr) {
-      game.kit().pressBack();
-      game.kit().stepFrames(2);
-    }
-  }
+  void SetUp() override { launchToTitle(game); }
   void TearDown() override { PlayScene::m_gamemode = 0; }
 
-  // Runs the game's frames until the condition holds; the service and the connection run in
-  // real time, so the bound is wall-clock time.
   template <class Condition>
   bool online(Condition condition, double seconds = LineClient::kWait) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      game.kit().stepFrames(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return runOnline(game, condition, seconds);
   }
 
   // Reads the other device's events until the game's record has arrived. The game's frames
