@@ -50,6 +50,19 @@ class LineClient {
     builder["indentation"] = "";
     return Json::writeString(builder, value);
   }
+  // An event's "ret_msg" read as a JSON object (null when it is none).
+  static Json::Value payload(const Json::Value& event) {
+    Json::Value value;
+    ve::parseJsonObject(event["ret_msg"].asString(), value);
+    return value;
+  }
+  // The request that relays `payload` to the room-mate.
+  static Json::Value sendMessage(const std::string& payload) {
+    Json::Value value(Json::objectValue);
+    value["command"] = "sendmessage";
+    value["ret_msg"] = payload;
+    return value;
+  }
 
   bool sendRaw(const std::string& bytes) {
     size_t sent = 0;

@@ -49,19 +49,6 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-Json::Value payloadOf(const Json::Value& event) {
-  Json::Value value;
-  ve::parseJsonObject(event["ret_msg"].asString(), value);
-  return value;
-}
-
-Json::Value sendMessage(const std::string& payload) {
-  Json::Value value(Json::objectValue);
-  value["command"] = "sendmessage";
-  value["ret_msg"] = payload;
-  return value;
-}
-
 // Reads until the answer to a leaderboard request, so everything the service sent before is
 // in; counts the events with `command` on the way.
 int countUntilBarrier(LineClient& client, const std::string& command) {
@@ -256,12 +243,12 @@ TEST(ServiceOutput, PastTheBudgetTheSlowestReaderIsCutFirst) {
   pairUp(talker, listener, "t");
   // 16 MiB for a reader that never reads: more than the kernel's buffers hold, far below its
   // own limit, far above the budget.
-  const std::string line = LineClient::text(sendMessage(std::string(60 * 1024, 'z'))) + "\n";
+  const std::string line = LineClient::text(LineClient::sendMessage(std::string(60 * 1024, 'z'))) + "\n";
   for (int i = 0; i < 280 && sender.sendRaw(line); ++i) {
   }
   EXPECT_TRUE(sender.waitForData("oppout")) << running.log();
   EXPECT_NE(running.log().find("output budget"), std::string::npos) << running.log();
-  talker.send(sendMessage("still here"));
+  talker.send(LineClient::sendMessage("still here"));
   const auto message = listener.waitFor("onmessage");
   ASSERT_TRUE(message);
   EXPECT_EQ((*message)["ret_msg"], "still here");
@@ -399,7 +386,7 @@ TEST(ServicePractice, MapsPreparedForOnePlayerAreBoundedPerMinute) {
     for (;;) {
       const auto event = human.waitFor("onmessage");
       if (!event) return std::nullopt;
-      const Json::Value message = payloadOf(*event);
+      const Json::Value message = LineClient::payload(*event);
       if (wanted(message)) return message;
     }
   };
@@ -413,7 +400,7 @@ TEST(ServicePractice, MapsPreparedForOnePlayerAreBoundedPerMinute) {
   record["win"] = 0;
   record["lose"] = 5;  // this side starts
   record["ver"] = 0;
-  human.send(sendMessage(LineClient::text(record)));
+  human.send(LineClient::sendMessage(LineClient::text(record)));
   human.request("gamestart");
   Json::Value init(Json::objectValue);
   init["command"] = "msg_main_init";
@@ -421,7 +408,7 @@ TEST(ServicePractice, MapsPreparedForOnePlayerAreBoundedPerMinute) {
   init["map2"] = 11;
   init["map3"] = 12;
   init["mapdata"] = "{}";
-  human.send(sendMessage(LineClient::text(init)));
+  human.send(LineClient::sendMessage(LineClient::text(init)));
   const auto ack = peerMessage([](const Json::Value& m) { return m["command"] == "msg_main_init_ack"; });
   ASSERT_TRUE(ack);
   EXPECT_GT(blocks(*ack), 0) << "the first map of the minute is prepared";

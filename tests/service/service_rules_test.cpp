@@ -16,19 +16,6 @@
 
 namespace {
 
-Json::Value parsed(const Json::Value& event) {
-  Json::Value value;
-  ve::parseJsonObject(event["ret_msg"].asString(), value);
-  return value;
-}
-
-Json::Value sendMessage(const std::string& payload) {
-  Json::Value value(Json::objectValue);
-  value["command"] = "sendmessage";
-  value["ret_msg"] = payload;
-  return value;
-}
-
 // Two signed-in players matched into one room; the room's setmy payloads are kept.
 struct Pair {
   explicit Pair(unsigned short port, const std::string& a = "A", const std::string& b = "B")
@@ -72,7 +59,7 @@ TEST(ServiceMatching, TwoWaitingPlayersShareARoomWithDistinctParticipantIds) {
   // The opponent's identity comes as a peer message before "setopp".
   const auto identity = a.waitFor("onmessage");
   ASSERT_TRUE(identity);
-  const Json::Value opp = parsed(*identity);
+  const Json::Value opp = LineClient::payload(*identity);
   EXPECT_EQ(opp["command"], "sendmydata");
   EXPECT_EQ(opp["name"], "Bo");
   const auto setopp = a.waitForData("setopp");
@@ -95,28 +82,28 @@ TEST(ServiceRelay, MessagesArriveAtTheOtherMemberOnlyAndInOrder) {
   RunningService running(config);
   Pair room1(running.port(), "A1", "B1");
   Pair room2(running.port(), "A2", "B2");
-  for (int i = 0; i < 300; ++i) room1.first.send(sendMessage("{\"command\":\"ping\",\"n\":" + std::to_string(i) + "}"));
+  for (int i = 0; i < 300; ++i) room1.first.send(LineClient::sendMessage("{\"command\":\"ping\",\"n\":" + std::to_string(i) + "}"));
   for (int i = 0; i < 300; ++i) {
     const auto message = room1.second.waitFor("onmessage");
     ASSERT_TRUE(message) << i;
-    EXPECT_EQ(parsed(*message)["n"], i);
+    EXPECT_EQ(LineClient::payload(*message)["n"], i);
   }
   // Equal payloads still arrive as distinct event texts.
-  room1.first.send(sendMessage("same"));
-  room1.first.send(sendMessage("same"));
+  room1.first.send(LineClient::sendMessage("same"));
+  room1.first.send(LineClient::sendMessage("same"));
   const auto once = room1.second.waitFor("onmessage");
   const auto twice = room1.second.waitFor("onmessage");
   ASSERT_TRUE(once && twice);
   EXPECT_EQ((*twice)["ret_msg"], "same");
   EXPECT_NE(LineClient::text(*once), LineClient::text(*twice));
   // Members naming another room's player or room reach only their own partner.
-  Json::Value aimed = sendMessage("aimed");
+  Json::Value aimed = LineClient::sendMessage("aimed");
   aimed["to"] = room2.secondMe["id"];
   aimed["room"] = 2;
   aimed["parid"] = room2.secondMe["parid"];
   room1.first.send(aimed);
   EXPECT_EQ((*room1.second.waitFor("onmessage"))["ret_msg"], "aimed");
-  room2.first.send(sendMessage("marker"));
+  room2.first.send(LineClient::sendMessage("marker"));
   EXPECT_EQ((*room2.second.waitFor("onmessage"))["ret_msg"], "marker") << "nothing else reached the other room";
   // "gamestart" is acknowledged to the sender.
   room1.second.request("gamestart");
@@ -134,9 +121,9 @@ TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
     // The one who left is never told that the other left.
     pair.first.request("googleleaderboard");
     for (auto event = pair.first.next(); event && (*event)["command"] != "googleleaderboard"; event = pair.first.next()) {
-      EXPECT_NE(parsed(*event)["setdatacom"], "oppout");
+      EXPECT_NE(LineClient::payload(*event)["setdatacom"], "oppout");
     }
-    pair.second.send(sendMessage("after"));
+    pair.second.send(LineClient::sendMessage("after"));
     const auto error = pair.second.waitFor("onerror");
     ASSERT_TRUE(error);
     EXPECT_NE((*error)["ret_msg"].asString().find("no other player"), std::string::npos);
@@ -156,7 +143,7 @@ TEST(ServiceRelay, LeavingAndDroppedConnectionsTellTheOtherMember) {
   a.request("leavematch");
   EXPECT_TRUE(a.waitForData("myoutend"));
   b.request("startmatch");
-  b.send(sendMessage("alone"));
+  b.send(LineClient::sendMessage("alone"));
   EXPECT_TRUE(b.waitFor("onerror")) << "nobody to send to: b waits alone";
 }
 
@@ -173,7 +160,7 @@ std::vector<std::string> heardBefore(LineClient& client, const std::string& comm
 Json::Value inviteList(LineClient& client) {
   client.request("googleinvitelist");
   const auto list = client.waitFor("googleinvitelist");
-  return list ? parsed(*list) : Json::Value();
+  return list ? LineClient::payload(*list) : Json::Value();
 }
 
 Json::Value targeted(const Json::Value& target) {
@@ -268,7 +255,7 @@ TEST(ServiceInvitations, InvitedIdlePlayersAcceptTheNewestInvitation) {
   EXPECT_EQ((*opp)["name"], "Host");
   EXPECT_EQ((*host.waitForData("setopp"))["name"], "Guest");
   // Players in a room were not invited; an accepted invitation is gone.
-  busy1.send(sendMessage("check"));
+  busy1.send(LineClient::sendMessage("check"));
   EXPECT_EQ((*busy2.waitFor("onmessage"))["ret_msg"], "check");
   guest.request("leavematch");
   ASSERT_TRUE(guest.waitForData("myoutend"));
@@ -303,9 +290,9 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
     a.request("googleachivement");
     const auto mine = a.waitFor("googleachivement");
     ASSERT_TRUE(mine);
-    EXPECT_EQ(parsed(*mine)["achievements"][0]["key"], "achievement1st_multiplayer_win");
+    EXPECT_EQ(LineClient::payload(*mine)["achievements"][0]["key"], "achievement1st_multiplayer_win");
     b.request("googleachivement");
-    EXPECT_EQ(parsed(*b.waitFor("googleachivement"))["achievements"].size(), 0u) << "only the signed-in player's";
+    EXPECT_EQ(LineClient::payload(*b.waitFor("googleachivement"))["achievements"].size(), 0u) << "only the signed-in player's";
   }
   RunningService again(config);
   LineClient a(again.port());
@@ -321,7 +308,7 @@ TEST(ServiceRecords, KeptPerPlayerAcrossRestartsAndListed) {
   a.request("googleleaderboard");
   const auto board = a.waitFor("googleleaderboard");
   ASSERT_TRUE(board);
-  const Json::Value rows = parsed(*board)["leaderboard"];
+  const Json::Value rows = LineClient::payload(*board)["leaderboard"];
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0]["name"], "Bo");
   EXPECT_EQ(rows[0]["score"], 7);
@@ -344,7 +331,7 @@ TEST(ServiceRecords, TheLeaderboardMarksThePlayersOwnRowInsideOrOutsideTheTen) {
     client.send(value);
     client.request("googleleaderboard");
     const auto board = client.waitFor("googleleaderboard");
-    return board ? parsed(*board) : Json::Value();
+    return board ? LineClient::payload(*board) : Json::Value();
   };
   for (int i = 0; i <= 10; ++i) scoreAndList(std::string("P").append(std::to_string(i)), 20 - i);
   const Json::Value outside = scoreAndList("Me", 10);
@@ -390,7 +377,7 @@ TEST(ServiceRecords, APlayerKeepsABoundedNumberOfAchievementKeys) {
   const auto list = a.next();
   ASSERT_TRUE(list);
   ASSERT_EQ((*list)["command"], "googleachivement") << "nothing else was refused";
-  const Json::Value rows = parsed(*list)["achievements"];
+  const Json::Value rows = LineClient::payload(*list)["achievements"];
   ASSERT_EQ(rows.size(), static_cast<Json::ArrayIndex>(vs::kMaxAchievementKeys));
   EXPECT_EQ(rows[0]["key"], "key0");
   EXPECT_EQ(rows[0]["value"], 9);
@@ -450,9 +437,9 @@ TEST(ServiceHostileClients, BadMembersAreRefusedAndChangeNothing) {
     EXPECT_FALSE((*answer)["ret_msg"].asString().empty()) << request;
   }
   a.request("googleleaderboard");
-  EXPECT_EQ(parsed(*a.waitFor("googleleaderboard"))["leaderboard"].size(), 0u);
+  EXPECT_EQ(LineClient::payload(*a.waitFor("googleleaderboard"))["leaderboard"].size(), 0u);
   a.request("googleachivement");
-  EXPECT_EQ(parsed(*a.waitFor("googleachivement"))["achievements"].size(), 0u);
+  EXPECT_EQ(LineClient::payload(*a.waitFor("googleachivement"))["achievements"].size(), 0u);
   EXPECT_NE(running.log().find("faults are not enabled"), std::string::npos);
 
   // Requests before the hello end the connection; so does a second device's bad hello.
@@ -500,7 +487,7 @@ TEST(ServiceHostileClients, HugeLinesFloodsAndSilenceCutOnlyTheirConnection) {
   EXPECT_NE((*refused)["ret_msg"].asString().find("too long"), std::string::npos);
   // A line just under the cap still goes through, and the room was never disturbed.
   const std::string payload(64 * 1024 - 100, 'y');
-  pair.first.send(sendMessage(payload));
+  pair.first.send(LineClient::sendMessage(payload));
   const auto big = pair.second.waitFor("onmessage");
   ASSERT_TRUE(big);
   EXPECT_EQ((*big)["ret_msg"].asString().size(), payload.size());
@@ -533,13 +520,13 @@ TEST(ServiceFaults, DropDelayAndCutOnRequestOnlyWithTheFlag) {
     return answer && (*answer)["command"] == "fault" && (*answer)["ret_code"] == "0";
   };
   ASSERT_TRUE(fault("drop", "from", 0));
-  pair.first.send(sendMessage("lost"));
-  pair.second.send(sendMessage("kept"));
+  pair.first.send(LineClient::sendMessage("lost"));
+  pair.second.send(LineClient::sendMessage("kept"));
   EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], "kept") << "only A's side is dropped";
   ASSERT_TRUE(fault("clear", "both", 0));
   ASSERT_TRUE(fault("delay", "to", 0.2));
-  for (int i = 0; i < 5; ++i) pair.second.send(sendMessage(std::string(1, 'd').append(std::to_string(i))));
-  pair.first.send(sendMessage("first"));
+  for (int i = 0; i < 5; ++i) pair.second.send(LineClient::sendMessage(std::string(1, 'd').append(std::to_string(i))));
+  pair.first.send(LineClient::sendMessage("first"));
   EXPECT_EQ((*pair.second.waitFor("onmessage"))["ret_msg"], "first") << "the dropped message never came";
   for (int i = 0; i < 5; ++i) {
     EXPECT_EQ((*pair.first.waitFor("onmessage"))["ret_msg"], std::string("d").append(std::to_string(i)));
@@ -567,12 +554,12 @@ TEST(ServiceFaults, MessagesHeldByADelayKeepTheirOrderWhenItIsCleared) {
     return answer && (*answer)["ret_code"] == "0";
   };
   ASSERT_TRUE(fault("delay", 3));
-  for (int i = 0; i < 3; ++i) pair.second.send(sendMessage("held" + std::to_string(i)));
+  for (int i = 0; i < 3; ++i) pair.second.send(LineClient::sendMessage("held" + std::to_string(i)));
   // A message of B's handled after all of them shows they are held.
   pair.second.request("googleleaderboard");
   ASSERT_TRUE(pair.second.waitFor("googleleaderboard"));
   ASSERT_TRUE(fault("clear", 0));
-  pair.second.send(sendMessage("after"));
+  pair.second.send(LineClient::sendMessage("after"));
   for (const char* expected : {"held0", "held1", "held2", "after"}) {
     const auto message = pair.first.waitFor("onmessage");
     ASSERT_TRUE(message) << expected;
@@ -651,7 +638,7 @@ TEST(ServiceHostileClients, AMemberThatStopsReadingIsCutWithoutHoldingTheOther) 
   Pair pair(running.port());
   // Far more than the kernel's socket buffers and the service's 8 MiB queue together.
   const std::string payload(60 * 1024, 'z');
-  const std::string line = LineClient::text(sendMessage(payload)) + "\n";
+  const std::string line = LineClient::text(LineClient::sendMessage(payload)) + "\n";
   for (int i = 0; i < 700 && pair.first.sendRaw(line); ++i) {
   }
   EXPECT_TRUE(pair.first.waitForData("oppout"));
