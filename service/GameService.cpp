@@ -26,6 +26,10 @@ void GameService::stop() {
   m_core.reset();
 }
 
+void GameService::drain(double seconds, std::function<void(std::size_t)> drained) {
+  if (m_core) m_core->drain(seconds, std::move(drained));
+}
+
 bool GameService::running() const { return m_core != nullptr && m_core->running(); }
 
 unsigned short GameService::port() const { return m_core ? m_core->port() : 0; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,6 +26,10 @@ class GameService {
   // the service runs on its own thread until stop().
   bool start(std::string& error);
   void stop();
+  // Before a restart: takes no new connections, lets go of the players outside a room and
+  // keeps the rooms until they end. `drained` runs on the service's thread once no
+  // connection is left, or after `seconds` with the number of rooms still open; stop() then.
+  void drain(double seconds, std::function<void(std::size_t roomsLeft)> drained);
   bool running() const;
   // The bound port (the system's choice when the configuration asked for 0).
   unsigned short port() const;

@@ -60,6 +60,8 @@ const char* serviceUsage() {
          "  --metrics [ADDR:]PORT  serve /metrics (Prometheus text) and /healthz over HTTP\n"
          "                         (ADDR default 127.0.0.1)\n"
          "  --assets DIR           asset tree with raw/stage0_all.dat for the practice player\n"
+         "  --drain-timeout S      on SIGTERM, take no new players and stop once the rooms end or\n"
+         "                         after S seconds (120); a second SIGTERM or SIGINT stops at once\n"
          "  --verbose              log every request\n"
          "  --faults               honour the test requests that drop, delay or cut messages\n"
          "  --no-practice          never seat the practice player\n"
@@ -167,6 +169,9 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
         config.practiceMinMoveSeconds = low;
         config.practiceMaxMoveSeconds = high;
       }
+    } else if (name == "--drain-timeout") {
+      if (!value(text)) return result;
+      if (!parseSeconds(text, 0, 86400, config.drainSeconds)) result.error = "--drain-timeout needs seconds";
     } else if (name == "--idle") {
       if (!value(text)) return result;
       if (!parseSeconds(text, 1, 86400, config.idleSeconds)) result.error = "--idle needs seconds";

@@ -30,6 +30,9 @@ struct ServiceConfig {
   std::string metricsAddress = "127.0.0.1";
   unsigned short metricsPort = 0;
   bool verbose = false;                // log every request, not only refusals and cuts
+  // The program drains on SIGTERM (see GameService::drain) for at most this long: a whole
+  // match with its start and result, so a rolling restart cuts no room short.
+  double drainSeconds = 120.0;
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move
   // every minMoveSeconds..maxMoveSeconds, its match over once it has played matchSeconds (a

@@ -2,7 +2,7 @@
 // runs on the service's one thread. Each concern has its own file: ServiceCore.cpp (listening,
 // the dispatch of requests, the output budget), ServiceSignIn.cpp, ServiceMatching.cpp,
 // ServiceInvitations.cpp, ServiceRooms.cpp, ServiceRelay.cpp, ServiceRecords.cpp and
-// ServiceFaults.cpp; the records sit behind the ServiceStore interface.
+// ServiceFaults.cpp and ServiceDrain.cpp; the records sit behind the ServiceStore interface.
 #pragma once
 
 #include <asio.hpp>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,11 @@ class ServiceCore {
   std::size_t handledCount(const std::string& command) const;
   // Output waiting in the service for all connections together (any thread).
   std::size_t queuedBytes() const { return m_queuedBytes.load(); }
+  // Draining before a restart (any thread): the listener closes and players outside a room
+  // are let go, so that they connect again elsewhere; the rest go as their rooms end.
+  // `drained` runs on the service's thread once no connection is left, or after `seconds`
+  // with the number of rooms still open then.
+  void drain(double seconds, std::function<void(std::size_t roomsLeft)> drained);
 
   // Called by connections.
   void onRequest(const std::shared_ptr<Session>& session, const Json::Value& request);
@@ -89,6 +95,8 @@ class ServiceCore {
   void leave(Member& member, bool tellLeaver);
   // Takes a session out of the match queue and stops its wait for the practice player.
   void stopWaiting(Session& session);
+  // While draining: a room may have ended, so its members are let go soon.
+  void drainSoon();
 
   static Json::Value event(const char* command, const char* code, const std::string& message);
   static Json::Value setData(const Json::Value& payload);
@@ -126,6 +134,10 @@ class ServiceCore {
   // A write the store refused: logged, and the player told the records cannot be kept now.
   void storeFailed(Session& session, const std::string& what);
   void sendAchievements(Session& session);
+  // Draining: lets go of every connection outside a room; finishes once none is left.
+  void drainStep();
+  // Calls the drained callback once the lines given to closed connections are sent.
+  void finishDrain(std::size_t roomsLeft);
   // Takes one action from the per-minute bucket of `key`; false when none is left.
   bool takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute);
 
@@ -138,6 +150,11 @@ class ServiceCore {
   std::thread m_thread;
   std::atomic<bool> m_running{false};
   bool m_stopping = false;
+  bool m_draining = false;
+  bool m_drainStepPosted = false;
+  std::function<void(std::size_t)> m_drained;
+  std::unique_ptr<asio::steady_timer> m_drainDeadline;
+  std::unique_ptr<asio::steady_timer> m_drainFlush;
   unsigned short m_port = 0;
   std::unique_ptr<ServiceStore> m_store;
   std::unique_ptr<Json::StreamWriter> m_writer;

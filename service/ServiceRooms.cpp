@@ -54,6 +54,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
 }
 
 void ServiceCore::leave(Member& member, bool tellLeaver) {
+  drainSoon();
   if (!member.isPractice()) {
     auto& session = static_cast<Session&>(member);
     stopWaiting(session);

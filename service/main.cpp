@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,29 @@ int main(int argc, char** argv) {
     std::fflush(stderr);
   };
   // Set up before the port is told, so a SIGTERM right after it still stops cleanly.
+  // SIGTERM drains (a rolling restart: no new players, the rooms finish); a second SIGTERM,
+  // or SIGINT at any time, stops at once.
   asio::io_context signals_io;
   asio::signal_set signals(signals_io, SIGINT, SIGTERM);
-  signals.async_wait([&](const asio::error_code&, int) { signals_io.stop(); });
   vs::GameService service(config);
+  bool draining = false;
+  std::function<void(const asio::error_code&, int)> onSignal = [&](const asio::error_code& code, int number) {
+    if (code) return;
+    if (number != SIGTERM || draining) {
+      signals_io.stop();
+      return;
+    }
+    draining = true;
+    std::fprintf(stderr, "velmstone-service: draining: no new players; stopping once the rooms end (at most %g s)\n",
+                 config.drainSeconds);
+    std::fflush(stderr);
+    service.drain(config.drainSeconds, [&signals_io](std::size_t roomsLeft) {
+      if (roomsLeft > 0) std::fprintf(stderr, "velmstone-service: the drain's time is up; %zu rooms end now\n", roomsLeft);
+      asio::post(signals_io, [&signals_io] { signals_io.stop(); });
+    });
+    signals.async_wait(onSignal);
+  };
+  signals.async_wait(onSignal);
   std::string error;
   if (!service.start(error)) {
     std::fprintf(stderr, "velmstone-service: %s\n", error.c_str());
@@ -44,7 +64,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmstone-service: metrics on %s:%u\n", config.metricsAddress.c_str(), service.metricsPort());
   }
   std::fflush(stderr);
-  // Runs until SIGINT or SIGTERM.
+  // Runs until the drain ends or a signal says to stop at once.
   signals_io.run();
   service.stop();
   return 0;
