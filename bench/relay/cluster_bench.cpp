@@ -1,0 +1,527 @@
+// Cluster benchmark: 1, 2 and 4 game service processes on one redis-server that the tool
+// starts itself on a port it picks, under the relay load generator. For each count it prints
+//   - relayed messages per second in total, flat out (16 payloads in flight per room), with
+//     both members of every room on one process ("local") and on two ("across");
+//   - the paced round trip (a payload per room every ~200 ms), p50 and p99, local and across;
+//   - the CPU the service processes and Redis spent per million relayed messages;
+//   - the time for players spread over the processes to sign in and all be matched, and
+//     whether every one was matched exactly once with a player who was matched with them.
+// One process also runs without the cluster, as the single service runs today.
+//   cluster_bench [rooms] [seconds per run] [players]
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameService.h"
+#include "RelayLoad.h"
+
+extern char** environ;
+
+namespace {
+
+using relayload::Client;
+using relayload::Clock;
+using relayload::LoadState;
+
+// Raises this process's open-file limit as far as it may.
+void raiseFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// CPU seconds (user and system) a process has used so far.
+double cpuSeconds(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  double ticks = 0;
+  // After the name: state is field 3, utime and stime are fields 14 and 15.
+  for (int index = 3; index <= 15 && fields >> field; ++index) {
+    if (index >= 14) ticks += std::atof(field.c_str());
+  }
+  return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// A free loopback port: the system picks one for a socket that is closed again at once.
+unsigned short pickPort() {
+  asio::io_context io;
+  asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
+  return acceptor.local_endpoint().port();
+}
+
+// redis-server on a port picked here, keeping nothing on disk.
+class RedisServer {
+ public:
+  ~RedisServer() { stop(); }
+
+  bool start(std::string& error) {
+    m_dir = std::filesystem::temp_directory_path() / ("cluster-bench-redis-" + std::to_string(getpid()));
+    std::filesystem::create_directories(m_dir);
+    // The picked port may be taken by someone else before redis binds it: try again then.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      m_port = pickPort();
+      std::vector<std::string> args = {"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
+                                       "--save", "", "--appendonly", "no", "--dir", m_dir.string(),
+                                       "--loglevel", "warning", "--maxclients", "10000"};
+      std::vector<char*> argv;
+      for (std::string& arg : args) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+      const int spawned = posix_spawnp(&m_pid, "redis-server", &actions, nullptr, argv.data(), environ);
+      posix_spawn_file_actions_destroy(&actions);
+      if (spawned != 0) {
+        m_pid = -1;
+        error = "cannot run redis-server (Debian package redis-server)";
+        return false;
+      }
+      if (answers()) return true;
+      stop();
+    }
+    error = "redis-server did not answer on a picked port";
+    return false;
+  }
+  void stop() {
+    if (m_pid > 0) {
+      kill(m_pid, SIGTERM);
+      waitpid(m_pid, nullptr, 0);
+    }
+    m_pid = -1;
+    std::error_code ignored;
+    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
+  }
+  unsigned short port() const { return m_port; }
+  pid_t pid() const { return m_pid; }
+
+ private:
+  // Waits up to 5 s for "+PONG" (false when the server ended first).
+  bool answers() {
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
+        m_pid = -1;
+        return false;
+      }
+      try {
+        asio::io_context io;
+        asio::ip::tcp::socket socket(io);
+        socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), m_port));
+        asio::write(socket, asio::buffer(std::string("PING\r\n")));
+        char reply[8] = {};
+        asio::read(socket, asio::buffer(reply, 7));
+        if (std::string(reply, 5) == "+PONG") return true;
+      } catch (const std::exception&) {
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  pid_t m_pid = -1;
+  unsigned short m_port = 0;
+  std::filesystem::path m_dir;
+};
+
+// One game service in a child process on one thread, its options read as the program reads
+// its command line; the limits meant for devices are lifted for the generator. Forked while
+// this process has no other thread.
+struct ServiceChild {
+  pid_t pid = -1;
+  unsigned short port = 0;
+
+  static ServiceChild start(const std::vector<std::string>& options) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(pipeFds[0]);
+      sigset_t set;
+      sigemptyset(&set);
+      sigaddset(&set, SIGTERM);
+      pthread_sigmask(SIG_BLOCK, &set, nullptr);  // before the service's thread, which inherits it
+      std::vector<std::string> args = {"--listen", "127.0.0.1:0", "--no-practice"};
+      args.insert(args.end(), options.begin(), options.end());
+      vs::ServiceOptionsResult parsed = vs::parseServiceOptions(args);
+      unsigned short port = 0;
+      std::unique_ptr<vs::GameService> service;
+      if (!parsed.error.empty()) {
+        std::fprintf(stderr, "cluster_bench: service options: %s\n", parsed.error.c_str());
+      } else {
+        vs::ServiceConfig config = parsed.config;
+        config.ratePerSecond = 1e9;
+        config.rateBurst = 1e9;
+        config.maxConnectionsPerAddress = 1000000;
+        config.registrationsPerMinute = 1e9;
+        config.idleSeconds = 3600;
+        config.helloSeconds = 3600;
+        config.log = [](vs::LogLevel level, const std::string& text) {
+          if (level == vs::LogLevel::Warning) std::fprintf(stderr, "service %d: %s\n", getpid(), text.c_str());
+        };
+        service = std::make_unique<vs::GameService>(config);
+        std::string error;
+        if (service->start(error)) {
+          port = service->port();
+        } else {
+          std::fprintf(stderr, "cluster_bench: service: %s\n", error.c_str());
+        }
+      }
+      (void)!write(pipeFds[1], &port, sizeof port);
+      close(pipeFds[1]);
+      int number = 0;
+      if (port != 0) sigwait(&set, &number);
+      if (service) service->stop();
+      _exit(0);
+    }
+    close(pipeFds[1]);
+    ServiceChild child;
+    child.pid = pid;
+    if (read(pipeFds[0], &child.port, sizeof child.port) != sizeof child.port) child.port = 0;
+    close(pipeFds[0]);
+    return child;
+  }
+  void stop() {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    pid = -1;
+  }
+};
+
+// Service processes (on one Redis unless `cluster` is empty) and the generator's threads.
+class Cluster {
+ public:
+  static constexpr int kClientThreads = 4;
+
+  Cluster(int processes, const std::string& cluster) {
+    std::vector<std::string> options;
+    if (!cluster.empty()) options = {"--cluster", cluster};
+    for (int i = 0; i < processes; ++i) {
+      m_children.push_back(ServiceChild::start(options));
+      if (m_children.back().port == 0) m_failed = true;
+    }
+    for (int i = 0; i < kClientThreads; ++i) {
+      m_ios.push_back(std::make_unique<asio::io_context>());
+      m_guards.push_back(asio::make_work_guard(*m_ios.back()));
+    }
+    m_roundTrips.resize(m_ios.size());
+  }
+  ~Cluster() {
+    m_guards.clear();
+    for (auto& io : m_ios) io->stop();
+    for (auto& thread : m_threads) thread.join();
+    m_clients.clear();
+    for (auto& child : m_children) child.stop();
+  }
+  bool failed() const { return m_failed; }
+  int processes() const { return static_cast<int>(m_children.size()); }
+  double serviceCpu() const {
+    double total = 0;
+    for (const auto& child : m_children) total += cpuSeconds(child.pid);
+    return total;
+  }
+
+  // Rooms formed one after the other (so each pair can only be matched with itself): room r
+  // has its first member on process r % N and its second there too or on the next one.
+  bool formRooms(int rooms, bool across) {
+    for (int room = 0; room < rooms; ++room) {
+      const int home = room % processes();
+      const int away = across ? (home + 1) % processes() : home;
+      const std::size_t thread = static_cast<std::size_t>(room) % m_ios.size();
+      Client* pair[2];
+      for (int side = 0; side < 2; ++side) {
+        auto client = std::make_unique<Client>(*m_ios[thread]);
+        client->first = side == 0;
+        client->roundTrips = &m_roundTrips[thread];
+        const unsigned short port = m_children[static_cast<std::size_t>(side == 0 ? home : away)].port;
+        asio::error_code code;
+        client->socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), code);
+        if (code) return false;
+        client->socket.set_option(asio::ip::tcp::no_delay(true));
+        const std::string id = "room" + std::to_string(room) + (side == 0 ? "a" : "b");
+        asio::write(client->socket, asio::buffer(relayload::helloLine(id)));
+        if (!readUntil(*client, "\"hello\"")) return false;
+        asio::write(client->socket, asio::buffer(std::string("{\"command\":\"googlelogin\"}\n")));
+        if (!readUntil(*client, "setmy")) return false;
+        pair[side] = client.get();
+        m_clients.push_back(std::move(client));
+      }
+      for (Client* client : pair) asio::write(client->socket, asio::buffer(std::string("{\"command\":\"startmatch\"}\n")));
+      for (Client* client : pair) {
+        if (!readUntil(*client, "setopp")) return false;
+      }
+    }
+    return true;
+  }
+
+  void startThreads() {
+    for (auto& client : m_clients) relayload::readLoop(m_load, *client, [](const std::string&) {});
+    for (auto& io : m_ios) m_threads.emplace_back([&io] { io->run(); });
+  }
+
+  struct RelayFigures {
+    double perSecond = 0, p50 = 0, p99 = 0, serviceCpu = 0, redisCpu = 0;
+  };
+  // One measured span with `window` payloads in flight per room and the pause between them.
+  RelayFigures relay(int window, int pauseMs, double seconds, pid_t redis) {
+    m_load.pauseMs = pauseMs;
+    m_load.running = true;
+    for (auto& client : m_clients) {
+      if (!client->first) continue;
+      Client* first = client.get();
+      asio::post(first->socket.get_executor(), [first, window] {
+        for (int k = 0; k < window; ++k) relayload::send(*first, relayload::payloadLine(relayload::nowNs()));
+      });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    onThreads([](Client& client) { client.relayed = 0; }, true);
+    const double serviceBefore = serviceCpu();
+    const double redisBefore = redis > 0 ? cpuSeconds(redis) : 0;
+    m_load.measuring = true;
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    m_load.measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    RelayFigures figures;
+    figures.serviceCpu = serviceCpu() - serviceBefore;
+    figures.redisCpu = redis > 0 ? cpuSeconds(redis) - redisBefore : 0;
+    m_load.running = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // payloads in flight arrive
+    int64_t relayed = 0;
+    onThreads([&relayed](Client& client) { relayed += client.relayed; }, false);
+    std::vector<double> all;
+    for (const auto& trips : m_roundTrips) all.insert(all.end(), trips.begin(), trips.end());
+    figures.perSecond = static_cast<double>(relayed) / elapsed;
+    figures.p50 = relayload::percentile(all, 0.5);
+    figures.p99 = relayload::percentile(all, 0.99);
+    figures.serviceCpu /= elapsed;
+    figures.redisCpu /= elapsed;
+    return figures;
+  }
+
+  struct MatchFigures {
+    double seconds = -1;  // -1: not all were matched within a minute
+    bool once = false;    // every player matched once, with a player matched with them
+  };
+  // `players` connect at once, spread over the processes in turn: hello, sign-in, auto-match.
+  MatchFigures signInAndMatch(int players) {
+    std::atomic<int> matched{0};
+    std::mutex mutex;
+    std::map<std::string, std::vector<std::string>> opponents;  // by player: who each setopp named
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < players; ++i) {
+      clients.push_back(std::make_unique<Client>(*m_ios[static_cast<std::size_t>(i) % m_ios.size()]));
+    }
+    const auto start = Clock::now();
+    for (int i = 0; i < players; ++i) {
+      Client* client = clients[static_cast<std::size_t>(i)].get();
+      const unsigned short port = m_children[static_cast<std::size_t>(i % processes())].port;
+      const std::string id = "player" + std::to_string(i);
+      asio::post(client->socket.get_executor(), [this, client, port, id, &matched, &mutex, &opponents] {
+        const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+        client->socket.async_connect(endpoint, [this, client, id, &matched, &mutex, &opponents](const asio::error_code& error) {
+          if (error) {
+            std::fprintf(stderr, "connect failed: %s\n", error.message().c_str());
+            return;
+          }
+          client->socket.set_option(asio::ip::tcp::no_delay(true));
+          relayload::send(*client, relayload::helloLine(id));
+          relayload::readLoop(m_load, *client, [client, id, &matched, &mutex, &opponents](const std::string& text) {
+            if (text.find("\"command\":\"hello\"") != std::string::npos) {
+              relayload::send(*client, "{\"command\":\"googlelogin\"}\n");
+            } else if (text.find("setmy") != std::string::npos && text.find("parid\\\":\\\"\\\"") != std::string::npos) {
+              relayload::send(*client, "{\"command\":\"startmatch\"}\n");
+            } else if (text.find("setopp") != std::string::npos) {
+              const std::size_t name = text.find("name\\\":\\\"");
+              const std::size_t end = name == std::string::npos ? name : text.find('\\', name + 9);
+              const std::string opponent = end == std::string::npos ? std::string() : text.substr(name + 9, end - name - 9);
+              std::lock_guard<std::mutex> lock(mutex);
+              opponents[id].push_back(opponent);
+              if (opponents[id].size() == 1) ++matched;
+            }
+          });
+        });
+      });
+    }
+    MatchFigures figures;
+    while (matched < players) {
+      if (Clock::now() - start > std::chrono::minutes(1)) break;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (matched == players) figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    // Late second matches would show here.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      figures.once = static_cast<int>(opponents.size()) == players;
+      for (const auto& [player, named] : opponents) {
+        if (named.size() != 1 || named[0] == player) {
+          figures.once = false;
+          continue;
+        }
+        const auto other = opponents.find(named[0]);
+        if (other == opponents.end() || other->second.size() != 1 || other->second[0] != player) figures.once = false;
+      }
+    }
+    // The clients go on their own threads, where their handlers run.
+    onThreads([](Client&) {}, false);
+    std::atomic<int> closed{0};
+    for (auto& client : clients) {
+      Client* c = client.get();
+      asio::post(c->socket.get_executor(), [c, &closed] {
+        asio::error_code ignored;
+        c->socket.close(ignored);
+        c->pause.cancel();
+        ++closed;
+      });
+    }
+    while (closed < players) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // Their cancelled handlers run before the clients go.
+    onThreads([](Client&) {}, false);
+    clients.clear();
+    return figures;
+  }
+
+ private:
+  // Blocking set-up: reads lines until one holds `needle`; false after 10 s or an error.
+  static bool readUntil(Client& client, const std::string& needle) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < deadline) {
+      asio::error_code code;
+      asio::read_until(client.socket, client.input, '\n', code);
+      if (code) return false;
+      std::istream stream(&client.input);
+      std::string text;
+      std::getline(stream, text);
+      if (text.find(needle) != std::string::npos) return true;
+    }
+    return false;
+  }
+  // Runs `use` on every room client on its own thread, and waits for all threads.
+  template <typename Use>
+  void onThreads(Use use, bool clearTrips) {
+    std::atomic<int> done{0};
+    for (std::size_t t = 0; t < m_ios.size(); ++t) {
+      asio::post(*m_ios[t], [&, t] {
+        for (auto& client : m_clients) {
+          if (&client->socket.get_executor().context() == m_ios[t].get()) use(*client);
+        }
+        if (clearTrips) m_roundTrips[t].clear();
+        ++done;
+      });
+    }
+    while (done < static_cast<int>(m_ios.size())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::vector<ServiceChild> m_children;
+  bool m_failed = false;
+  LoadState m_load;
+  std::vector<std::unique_ptr<asio::io_context>> m_ios;
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> m_guards;
+  std::vector<std::thread> m_threads;
+  std::vector<std::unique_ptr<Client>> m_clients;
+  std::vector<std::vector<double>> m_roundTrips;
+};
+
+struct Setup {
+  int processes;
+  bool cluster;
+};
+
+// Prints one line of relay figures, or why there are none.
+void relayRow(const Setup& setup, bool across, int rooms, double seconds, const std::string& redisUrl, pid_t redis) {
+  std::printf("  %-14s %-7s", setup.cluster ? std::to_string(setup.processes).c_str() : "1, no cluster",
+              across ? "across" : "local");
+  std::fflush(stdout);
+  Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string());
+  if (cluster.failed()) {
+    std::printf(" the service did not start\n");
+    return;
+  }
+  if (!cluster.formRooms(rooms, across)) {
+    std::printf(" the rooms could not be formed\n");
+    return;
+  }
+  cluster.startThreads();
+  const auto flat = cluster.relay(16, 0, seconds, redis);
+  const auto paced = cluster.relay(1, 200, seconds, redis);
+  const double millions = flat.perSecond / 1e6;
+  std::printf(" %12.0f %9.0f %9.0f %12.2f %12.2f %8.0f %8.0f\n", flat.perSecond, paced.p50, paced.p99,
+              millions > 0 ? flat.serviceCpu / millions : 0, millions > 0 ? flat.redisCpu / millions : 0,
+              flat.serviceCpu * 100, flat.redisCpu * 100);
+}
+
+void matchRow(const Setup& setup, int players, const std::string& redisUrl) {
+  Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string());
+  if (cluster.failed()) {
+    std::printf("  %-14s the service did not start\n", "");
+    return;
+  }
+  cluster.startThreads();
+  const auto figures = cluster.signInAndMatch(players);
+  std::printf("  %-14s %10.0f ms%s\n", setup.cluster ? std::to_string(setup.processes).c_str() : "1, no cluster",
+              figures.seconds * 1000,
+              figures.seconds < 0   ? "  (not all matched within a minute)"
+              : figures.once        ? "  (each matched once, with a player matched with them)"
+                                    : "  (SOME MATCHED TWICE, WITH THEMSELVES OR ONE-SIDED)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rooms = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+  const double seconds = argc > 2 ? std::max(0.5, std::atof(argv[2])) : 3.0;
+  const int players = argc > 3 ? std::max(2, std::atoi(argv[3]) / 2 * 2) : 4000;
+  signal(SIGPIPE, SIG_IGN);
+  raiseFiles();
+
+  RedisServer redis;
+  std::string error;
+  if (!redis.start(error)) {
+    std::fprintf(stderr, "cluster_bench: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string redisUrl = "redis://127.0.0.1:" + std::to_string(redis.port());
+  // The cluster is there when the program's options know it.
+  const bool haveCluster = vs::parseServiceOptions({"--cluster", redisUrl}).error.empty();
+  std::printf("game service processes on one redis-server (%s): %d rooms, %.1f s per run, %d players matched\n",
+              redisUrl.c_str(), rooms, seconds, players);
+  if (!haveCluster) std::printf("  this service has no --cluster: one process without it only\n");
+  std::vector<Setup> setups = {{1, false}};
+  if (haveCluster) setups.insert(setups.end(), {{1, true}, {2, true}, {4, true}});
+
+  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s\n", "processes", "rooms", "flat msg/s", "paced p50",
+              "p99 (us)", "service CPU s", "redis CPU s", "service", "redis");
+  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s\n", "", "", "", "", "", "per M msgs", "per M msgs",
+              "CPU %", "CPU %");
+  for (const Setup& setup : setups) {
+    relayRow(setup, false, rooms, seconds, redisUrl, setup.cluster ? redis.pid() : -1);
+    if (setup.processes > 1) relayRow(setup, true, rooms, seconds, redisUrl, redis.pid());
+  }
+  std::printf("  sign-in and match of %d players spread over the processes:\n", players);
+  for (const Setup& setup : setups) matchRow(setup, players, redisUrl);
+  redis.stop();
+  return 0;
+}
