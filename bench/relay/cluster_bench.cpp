@@ -5,7 +5,9 @@
 //   - the paced round trip (a payload per room every ~200 ms), p50 and p99, local and across;
 //   - the CPU the service processes and Redis spent per million relayed messages;
 //   - the time for players spread over the processes to sign in and all be matched, and
-//     whether every one was matched exactly once with a player who was matched with them.
+//     whether every one was matched exactly once with a player who was matched with them;
+//     then the time for each to keep a match's records, in memory and in one PostgreSQL server
+//     (started here like the tests start theirs).
 // One process also runs without the cluster, as the single service runs today.
 //   cluster_bench [rooms] [seconds per run] [players]
 #include <signal.h>
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include "GameService.h"
+#include "PostgresServer.h"
 #include "RelayLoad.h"
 
 extern char** environ;
@@ -215,9 +218,10 @@ class Cluster {
  public:
   static constexpr int kClientThreads = 4;
 
-  Cluster(int processes, const std::string& cluster) {
+  Cluster(int processes, const std::string& cluster, const std::string& store = std::string()) {
     std::vector<std::string> options;
     if (!cluster.empty()) options = {"--cluster", cluster};
+    if (!store.empty()) options.insert(options.end(), {"--store", store});
     for (int i = 0; i < processes; ++i) {
       m_children.push_back(ServiceChild::start(options));
       if (m_children.back().port == 0) m_failed = true;
@@ -324,10 +328,14 @@ class Cluster {
   struct MatchFigures {
     double seconds = -1;  // -1: not all were matched within a minute
     bool once = false;    // every player matched once, with a player matched with them
+    double recordSeconds = -1;  // every player's records at a match's end, kept
   };
   // `players` connect at once, spread over the processes in turn: hello, sign-in, auto-match.
+  // Then each keeps what a match's end keeps (a score and the cloud record) and reads the
+  // leaderboard, which is answered once the writes before it are done.
   MatchFigures signInAndMatch(int players) {
     std::atomic<int> matched{0};
+    std::atomic<int> recorded{0};
     std::mutex mutex;
     std::map<std::string, std::vector<std::string>> opponents;  // by player: who each setopp named
     std::vector<std::unique_ptr<Client>> clients;
@@ -339,17 +347,20 @@ class Cluster {
       Client* client = clients[static_cast<std::size_t>(i)].get();
       const unsigned short port = m_children[static_cast<std::size_t>(i % processes())].port;
       const std::string id = "player" + std::to_string(i);
-      asio::post(client->socket.get_executor(), [this, client, port, id, &matched, &mutex, &opponents] {
+      asio::post(client->socket.get_executor(), [this, client, port, id, &matched, &recorded, &mutex, &opponents] {
         const asio::ip::tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
-        client->socket.async_connect(endpoint, [this, client, id, &matched, &mutex, &opponents](const asio::error_code& error) {
+        client->socket.async_connect(endpoint, [this, client, id, &matched, &recorded, &mutex, &opponents](
+                                                   const asio::error_code& error) {
           if (error) {
             std::fprintf(stderr, "connect failed: %s\n", error.message().c_str());
             return;
           }
           client->socket.set_option(asio::ip::tcp::no_delay(true));
           relayload::send(*client, relayload::helloLine(id));
-          relayload::readLoop(m_load, *client, [client, id, &matched, &mutex, &opponents](const std::string& text) {
-            if (text.find("\"command\":\"hello\"") != std::string::npos) {
+          relayload::readLoop(m_load, *client, [client, id, &matched, &recorded, &mutex, &opponents](const std::string& text) {
+            if (text.find("\"command\":\"googleleaderboard\"") != std::string::npos) {
+              ++recorded;
+            } else if (text.find("\"command\":\"hello\"") != std::string::npos) {
               relayload::send(*client, "{\"command\":\"googlelogin\"}\n");
             } else if (text.find("setmy") != std::string::npos && text.find("parid\\\":\\\"\\\"") != std::string::npos) {
               relayload::send(*client, "{\"command\":\"startmatch\"}\n");
@@ -370,7 +381,23 @@ class Cluster {
       if (Clock::now() - start > std::chrono::minutes(1)) break;
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
-    if (matched == players) figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (matched == players) {
+      figures.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      const auto recordStart = Clock::now();
+      for (auto& client : clients) {
+        Client* c = client.get();
+        asio::post(c->socket.get_executor(), [c] {
+          relayload::send(*c,
+                          "{\"command\":\"changeleaderboard_multiwin\",\"value\":3}\n"
+                          "{\"command\":\"changejavadata\",\"value\":\"{\\\"m_win\\\":1,\\\"m_draw\\\":0,\\\"m_lose\\\":0}\"}\n"
+                          "{\"command\":\"googleleaderboard\"}\n");
+        });
+      }
+      while (recorded < players && Clock::now() - recordStart < std::chrono::minutes(1)) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      if (recorded == players) figures.recordSeconds = std::chrono::duration<double>(Clock::now() - recordStart).count();
+    }
     // Late second matches would show here.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     {
@@ -448,12 +475,16 @@ class Cluster {
 struct Setup {
   int processes;
   bool cluster;
+  bool postgres = false;  // records in the one PostgreSQL server, not in each process's memory
 };
+
+std::string processesText(const Setup& setup) {
+  return setup.cluster ? std::to_string(setup.processes) : std::string("1, no cluster");
+}
 
 // Prints one line of relay figures, or why there are none.
 void relayRow(const Setup& setup, bool across, int rooms, double seconds, const std::string& redisUrl, pid_t redis) {
-  std::printf("  %-14s %-7s", setup.cluster ? std::to_string(setup.processes).c_str() : "1, no cluster",
-              across ? "across" : "local");
+  std::printf("  %-14s %-7s", processesText(setup).c_str(), across ? "across" : "local");
   std::fflush(stdout);
   Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string());
   if (cluster.failed()) {
@@ -473,19 +504,21 @@ void relayRow(const Setup& setup, bool across, int rooms, double seconds, const 
               flat.serviceCpu * 100, flat.redisCpu * 100);
 }
 
-void matchRow(const Setup& setup, int players, const std::string& redisUrl) {
-  Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string());
+void matchRow(const Setup& setup, int players, const std::string& redisUrl, const std::string& store) {
+  std::printf("  %-14s %-10s", processesText(setup).c_str(), store.empty() ? "memory" : "PostgreSQL");
+  std::fflush(stdout);
+  Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string(), store);
   if (cluster.failed()) {
-    std::printf("  %-14s the service did not start\n", "");
+    std::printf(" the service did not start\n");
     return;
   }
   cluster.startThreads();
   const auto figures = cluster.signInAndMatch(players);
-  std::printf("  %-14s %10.0f ms%s\n", setup.cluster ? std::to_string(setup.processes).c_str() : "1, no cluster",
-              figures.seconds * 1000,
-              figures.seconds < 0   ? "  (not all matched within a minute)"
-              : figures.once        ? "  (each matched once, with a player matched with them)"
-                                    : "  (SOME MATCHED TWICE, WITH THEMSELVES OR ONE-SIDED)");
+  std::printf(" %10.0f %10.0f %10.0f  %s\n", figures.seconds * 1000, figures.recordSeconds * 1000,
+              figures.recordSeconds > 0 ? 2 * players / figures.recordSeconds : 0,
+              figures.seconds < 0 ? "not all matched within a minute"
+              : figures.once      ? "each matched once, with one matched with them"
+                                  : "SOME MATCHED TWICE, WITH THEMSELVES OR ONE-SIDED");
 }
 
 }  // namespace
@@ -520,8 +553,25 @@ int main(int argc, char** argv) {
     relayRow(setup, false, rooms, seconds, redisUrl, setup.cluster ? redis.pid() : -1);
     if (setup.processes > 1) relayRow(setup, true, rooms, seconds, redisUrl, redis.pid());
   }
-  std::printf("  sign-in and match of %d players spread over the processes:\n", players);
-  for (const Setup& setup : setups) matchRow(setup, players, redisUrl);
+  std::printf("  sign-in and match of %d players spread over the processes, then each keeps a score and a\n"
+              "  cloud record and reads the leaderboard (PostgreSQL: one server for all, fsync off):\n", players);
+  std::printf("  %-14s %-10s %10s %10s %10s\n", "processes", "records", "match ms", "records ms", "writes/s");
+  for (const Setup& setup : setups) matchRow(setup, players, redisUrl, std::string());
+  PostgresServer postgres;
+  if (!postgres.ok()) {
+    std::printf("  PostgreSQL did not start: %s\n", postgres.error().c_str());
+  } else {
+    int database = 0;
+    for (const Setup& setup : setups) {
+      if (setup.processes == 2) continue;
+      const std::string name = "bench" + std::to_string(database++);
+      if (!postgres.createDatabase(name)) {
+        std::printf("  PostgreSQL: cannot create a database: %s\n", postgres.error().c_str());
+        break;
+      }
+      matchRow(setup, players, redisUrl, postgres.url(name));
+    }
+  }
   redis.stop();
   return 0;
 }
