@@ -30,6 +30,30 @@ bool parseCount(const std::string& text, double low, double high, double& out) {
 
 }  // namespace
 
+bool splitRedisUrl(const std::string& text, std::string& host, unsigned short& port) {
+  static constexpr char kScheme[] = "redis://";
+  if (text.rfind(kScheme, 0) != 0) return false;
+  const std::string rest = text.substr(sizeof kScheme - 1);
+  const std::size_t colon = rest.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) return false;
+  std::string name = rest.substr(0, colon);
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  // A host name or an address, nothing that could carry a user, a path or options.
+  for (const char c : name) {
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                    c == '-' || c == ':';
+    if (!ok) return false;
+  }
+  unsigned value = 0;
+  const char* first = rest.data() + colon + 1;
+  const char* last = rest.data() + rest.size();
+  const auto [next, error] = std::from_chars(first, last, value);
+  if (name.empty() || error != std::errc() || next != last || value == 0 || value > 65535) return false;
+  host = name;
+  port = static_cast<unsigned short>(value);
+  return true;
+}
+
 bool splitListenAddress(const std::string& text, std::string& address, unsigned short& port) {
   const std::size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
@@ -54,6 +78,8 @@ const char* serviceUsage() {
          "  --data DIR             folder of the record file service.sqlite (default: in memory)\n"
          "  --store STORE          sqlite:PATH (a record file) or postgresql://USER@HOST/DB (default:\n"
          "                         service.sqlite in the --data folder)\n"
+         "  --cluster redis://HOST:PORT  one game over every process with this Redis server:\n"
+         "                         the match queue, presence and the relay between processes\n"
          "  --tls-cert FILE        TLS on every connection: the certificate chain (PEM)\n"
          "  --tls-key FILE         and its private key (PEM); both or neither\n"
          "  --tls-handshake-timeout S  cut a connection whose TLS handshake takes longer (10)\n"
@@ -135,6 +161,11 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args) {
       const bool known = config.store.rfind("sqlite:", 0) == 0 || config.store.rfind("postgresql://", 0) == 0 ||
                          config.store.rfind("postgres://", 0) == 0;
       if (!known) result.error = "--store needs sqlite:PATH or postgresql://...";
+    } else if (name == "--cluster") {
+      if (!value(text)) return result;
+      if (!splitRedisUrl(text, config.clusterHost, config.clusterPort)) {
+        result.error = "--cluster needs redis://HOST:PORT, e.g. redis://127.0.0.1:6379";
+      }
     } else if (name == "--tls-cert") {
       if (!value(config.tlsCertFile)) return result;
       if (config.tlsCertFile.empty()) result.error = "--tls-cert needs a file";

@@ -29,6 +29,10 @@ struct ServiceConfig {
   bool metrics = false;
   std::string metricsAddress = "127.0.0.1";
   unsigned short metricsPort = 0;
+  // One game over several processes: the match queue, presence and the relay between
+  // processes through this Redis server ("redis://HOST:PORT"); empty: this process alone.
+  std::string clusterHost = {};
+  unsigned short clusterPort = 0;
   bool verbose = false;                // log every request, not only refusals and cuts
   // The program drains on SIGTERM (see GameService::drain) for at most this long: a whole
   // match with its start and result, so a rolling restart cuts no room short.
@@ -74,5 +78,7 @@ ServiceOptionsResult parseServiceOptions(const std::vector<std::string>& args);
 const char* serviceUsage();
 // "ADDR:PORT" into its parts; false when it is not an IPv4 or IPv6 ("[..]:port") address.
 bool splitListenAddress(const std::string& text, std::string& address, unsigned short& port);
+// "redis://HOST:PORT" into its parts; false when it is not that form.
+bool splitRedisUrl(const std::string& text, std::string& host, unsigned short& port);
 
 }  // namespace vs

@@ -11,6 +11,7 @@
 #include "MetricsServer.h"
 #include "ServiceSession.h"
 #include "TlsContext.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
@@ -126,6 +127,10 @@ bool ServiceCore::start(std::string& error) {
     }
     log(LogLevel::Info, "metrics on " + m_config.metricsAddress + ":" + std::to_string(m_metricsServer->port()));
   }
+  if (!m_config.clusterHost.empty()) {
+    m_cluster = std::make_unique<ServiceCluster>(*this);
+    m_cluster->start();
+  }
   accept();
   m_running = true;
   m_thread = std::thread([this] { m_io.run(); });
@@ -143,6 +148,7 @@ void ServiceCore::stop() {
     asio::error_code ignored;
     m_acceptor.close(ignored);
     if (m_metricsServer) m_metricsServer->stop();
+    if (m_cluster) m_cluster->stop();
     const auto sessions = m_sessions;
     for (const auto& session : sessions) session->close(std::string());
     for (const auto& practice : m_practice) practice->stop();
@@ -369,6 +375,7 @@ void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
   log(LogLevel::Info, "closed " + session->label());
   leave(*session, false);
   session->signedIn = false;
+  if (m_cluster) m_cluster->closed(*session);
 }
 
 }  // namespace vs

@@ -40,8 +40,11 @@ struct Fault {
 class Session;
 class PracticePlayer;
 class MetricsServer;
+class ServiceCluster;
 
 class ServiceCore {
+  friend class ServiceCluster;  // the cluster forms and ends rooms with members elsewhere
+
  public:
   ServiceCore(const ServiceConfig& config);
   ~ServiceCore();
@@ -124,7 +127,10 @@ class ServiceCore {
   void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);
   void records(Session& session, const std::string& command, const Json::Value& request);
   void fault(const std::shared_ptr<Session>& session, const Json::Value& request);
-  void formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b);
+  // `keepParids`: the members' parids are set already (a room whose other half is elsewhere).
+  void formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b, bool keepParids = false);
+  // Seats the practice player after the wait, unless the player is seated before.
+  void waitForPractice(const std::shared_ptr<Session>& session, bool practiceAllowed);
   void seatPractice(const std::shared_ptr<Session>& session);
   void deliverRelayed(Member& target, Json::Value event, double delay);
   void releaseDelayed(const std::shared_ptr<Member>& target);
@@ -183,6 +189,7 @@ class ServiceCore {
 
   ServiceMetrics m_metrics;
   std::unique_ptr<MetricsServer> m_metricsServer;
+  std::unique_ptr<ServiceCluster> m_cluster;  // with --cluster only
   // When the request being handled was read (for the relay's latency).
   std::chrono::steady_clock::time_point m_requestStart{};
   bool m_inRequest = false;

@@ -6,6 +6,7 @@
 
 #include "PracticePlayer.h"
 #include "ServiceSession.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
@@ -17,6 +18,7 @@ bool ServiceCore::idle(const Session& session) const {
 void ServiceCore::stopWaiting(Session& session) {
   if (session.practiceTimer) session.practiceTimer->cancel();
   if (!session.waiting) return;
+  if (m_cluster) m_cluster->leftQueue(session);
   session.waiting = false;
   m_waiting.erase(std::remove_if(m_waiting.begin(), m_waiting.end(),
                                  [&](const std::weak_ptr<Session>& weak) { return weak.lock().get() == &session; }),
@@ -30,6 +32,17 @@ void ServiceCore::startMatch(const std::shared_ptr<Session>& session, bool pract
   }
   if (session->waiting) return;
   session->inviting = false;
+  if (m_cluster) {
+    // One queue for every process: matched through Redis, or refused while it is away.
+    if (!m_cluster->up()) {
+      session->deliver(event("onerror", "1", "Matching is not available right now; try again in a moment."));
+      return;
+    }
+    session->waiting = true;
+    m_cluster->startMatch(session);
+    if (session->waiting && !session->room) waitForPractice(session, practiceAllowed);
+    return;
+  }
   while (!m_waiting.empty()) {
     const auto other = m_waiting.front().lock();
     m_waiting.pop_front();
@@ -42,6 +55,10 @@ void ServiceCore::startMatch(const std::shared_ptr<Session>& session, bool pract
   }
   session->waiting = true;
   m_waiting.push_back(session);
+  waitForPractice(session, practiceAllowed);
+}
+
+void ServiceCore::waitForPractice(const std::shared_ptr<Session>& session, bool practiceAllowed) {
   if (m_config.practice && practiceAllowed) {
     session->practiceTimer = std::make_unique<asio::steady_timer>(m_io);
     session->practiceTimer->expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -58,6 +75,8 @@ void ServiceCore::startMatch(const std::shared_ptr<Session>& session, bool pract
 }
 
 void ServiceCore::seatPractice(const std::shared_ptr<Session>& session) {
+  // A claim on a waiting player elsewhere is open: its answer seats this player or not.
+  if (m_cluster && !m_cluster->maySeatPractice(*session)) return;
   auto practice = PracticePlayer::create(*this);
   if (!practice) {
     log(LogLevel::Warning, "the practice player cannot play: no stage file below \"" + m_config.assetsDir + "\"");

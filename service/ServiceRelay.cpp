@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "ServiceSession.h"
+#include "cluster/RemoteMember.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
@@ -17,6 +19,11 @@ bool ServiceCore::relay(Member& from, const std::string& payload) {
   const uint64_t sequence = ++m_relaySequence;
   std::string line = relayLine(payload, sequence);
   if (line.size() > kMaxLineBytes) return false;
+  // A room-mate on another process: its own process numbers the message and applies its faults.
+  if (target->isRemote()) {
+    if (m_cluster) m_cluster->relay(from, static_cast<RemoteMember&>(*target), payload);
+    return true;
+  }
   double delay = 0;
   if (const auto fault = m_faults.find(from.name); fault != m_faults.end() && !from.isPractice()) {
     if (fault->second.dropFrom) return true;

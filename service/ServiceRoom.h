@@ -1,5 +1,5 @@
-// The room interface: a seat a room can hold (a device connection, the practice player, or
-// one day a member whose connection sits on another process) and a room of two such seats.
+// The room interface: a seat a room can hold (a device connection, the practice player, or a
+// member whose connection sits on another process) and a room of two such seats.
 // A member is handed events; the relay asks the room for the other member.
 #pragma once
 
@@ -24,6 +24,8 @@ class Member : public std::enable_shared_from_this<Member> {
   // Hands one event to the member.
   virtual void deliver(const Json::Value& event) = 0;
   virtual bool isPractice() const { return false; }
+  // A member whose connection sits on another process of the cluster.
+  virtual bool isRemote() const { return false; }
   virtual std::string label() const = 0;  // for log lines
 
   std::string name;

@@ -5,10 +5,12 @@
 #include "ServiceRules.h"
 #include "ServiceSession.h"
 #include "ServiceStore.h"
+#include "cluster/RemoteMember.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
-void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b) {
+void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b, bool keepParids) {
   auto room = std::make_shared<Room>();
   room->id = m_nextRoom++;
   room->members[0] = a;
@@ -28,10 +30,12 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     return text;
   };
   rememberMeeting(*a, *b);
-  a->parid = parid();
-  do {
-    b->parid = parid();
-  } while (b->parid == a->parid);
+  if (!keepParids) {
+    a->parid = parid();
+    do {
+      b->parid = parid();
+    } while (b->parid == a->parid);
+  }
   log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
@@ -75,6 +79,7 @@ void ServiceCore::leave(Member& member, bool tellLeaver) {
     other->delayed.clear();
     other->m_delayTimer.cancel();
     if (other.get() == &member) continue;
+    if (other->isRemote() && m_cluster) m_cluster->left(member, static_cast<RemoteMember&>(*other));
     Json::Value payload(Json::objectValue);
     payload["setdatacom"] = "oppout";
     other->deliver(setData(payload));
@@ -89,6 +94,7 @@ void ServiceCore::leave(Member& member, bool tellLeaver) {
     practice->stop();
     m_practice.erase(practice);
   }
+  if (member.isRemote() && m_cluster) m_cluster->forget(static_cast<RemoteMember&>(member));
 }
 
 }  // namespace vs

@@ -4,6 +4,7 @@
 #include "PlayerName.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
@@ -67,6 +68,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
   session->playerKey = record.key;
   session->helloDone = true;
   session->helloGiven();
+  if (m_cluster) m_cluster->helloDone(session);
   session->deliver(event("hello", "0", std::string()));
 }
 

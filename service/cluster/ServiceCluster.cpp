@@ -1,0 +1,189 @@
+// The cluster's link and channel: starting and stopping it, reading the messages other
+// processes send here, the heartbeat that says this process lives and the watch on the
+// processes whose players share a room or a claim with players here.
+#include "ServiceCluster.h"
+
+#include <hiredis/hiredis.h>
+
+#include <vector>
+
+#include "RemoteMember.h"
+#include "ServiceCore.h"
+#include "ServiceSecrets.h"
+#include "ServiceSession.h"
+
+namespace vs {
+namespace {
+
+constexpr auto kBeat = std::chrono::seconds(1);
+constexpr const char* kAliveMilliseconds = "5000";
+
+}  // namespace
+
+ServiceCluster::ServiceCluster(ServiceCore& core)
+    : m_core(core),
+      m_process(randomHex(8)),
+      m_link(core.io(), core.config().clusterHost, core.config().clusterPort, "velmstone:process:" + m_process,
+             RedisLink::Handlers{[this] { onUp(); }, [this] { onDown(); },
+                                 [this](const std::string& text) { onMessage(text); },
+                                 [this](const std::string& text) { m_core.log(LogLevel::Warning, text); }}),
+      m_heartbeat(core.io()) {}
+
+ServiceCluster::~ServiceCluster() { stop(); }
+
+void ServiceCluster::start() {
+  m_core.log(LogLevel::Info, "cluster process " + m_process + " through Redis at " + m_core.config().clusterHost +
+                                 ":" + std::to_string(m_core.config().clusterPort));
+  m_link.start();
+  heartbeat();
+}
+
+void ServiceCluster::stop() {
+  m_heartbeat.cancel();
+  m_link.stop();
+  m_remotes.clear();
+  m_claims.clear();
+  m_queued.clear();
+  m_byId.clear();
+}
+
+void ServiceCluster::onUp() {
+  m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
+  // Players who waited while Redis was away take their place in the queue again (an entry
+  // still there keeps its place).
+  std::vector<std::shared_ptr<Session>> waiting;
+  for (const auto& [id, weak] : m_queued) {
+    if (const auto session = weak.lock(); session && session->waiting && !session->room) waiting.push_back(session);
+  }
+  for (const auto& session : waiting) runMatch(session);
+}
+
+void ServiceCluster::onDown() {
+  // The relay between processes cannot keep its messages: those rooms end for the players
+  // here as if the room-mate's connection dropped. Rooms inside this process go on.
+  const auto remotes = m_remotes;
+  m_remotes.clear();
+  for (const auto& [process, members] : remotes) {
+    for (const auto& remote : members) {
+      if (remote->room) m_core.leave(*remote, false);
+    }
+  }
+  m_claims.clear();
+}
+
+void ServiceCluster::onMessage(const std::string& text) {
+  ClusterMessage message;
+  std::string error;
+  if (!readClusterMessage(text, message, error)) {
+    m_core.log(LogLevel::Warning, "dropped a malformed message from the cluster: " + error);
+    return;
+  }
+  if (message.process == m_process) return;  // this process never sends to itself
+  if (message.type == "msg") {
+    onRelayed(message);
+  } else if (message.type == "claim") {
+    onClaim(message);
+  } else if (message.type == "seated") {
+    onSeated(message);
+  } else if (message.type == "refused") {
+    onRefused(message);
+  } else if (message.type == "leave") {
+    onLeave(message);
+  } else if (message.type == "kick") {
+    onKick(message);
+  }
+}
+
+void ServiceCluster::heartbeat() {
+  if (m_link.up()) {
+    m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
+    checkPeers();
+  }
+  m_heartbeat.expires_after(kBeat);
+  m_heartbeat.async_wait([this](const asio::error_code& code) {
+    if (!code) heartbeat();
+  });
+}
+
+void ServiceCluster::checkPeers() {
+  std::set<std::string> peers;
+  for (const auto& [process, members] : m_remotes) {
+    if (!members.empty()) peers.insert(process);
+  }
+  for (const auto& [id, claim] : m_claims) peers.insert(claim.process);
+  for (const auto& peer : peers) {
+    m_link.command({"EXISTS", "velmstone:alive:" + peer}, [this, peer](const redisReply* reply) {
+      if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0) processGone(peer);
+    });
+  }
+}
+
+void ServiceCluster::processGone(const std::string& process) {
+  m_core.log(LogLevel::Warning, "cluster process " + process + " stopped: its players left their rooms");
+  // Its players' room-mates here get what a dropped connection gives them.
+  if (const auto found = m_remotes.find(process); found != m_remotes.end()) {
+    const auto members = found->second;
+    m_remotes.erase(found);
+    for (const auto& remote : members) {
+      if (remote->room) m_core.leave(*remote, false);
+    }
+  }
+  // Claims on its waiting players will get no answer: those players look for another.
+  std::vector<std::shared_ptr<Session>> retry;
+  for (auto it = m_claims.begin(); it != m_claims.end();) {
+    if (it->second.process != process) {
+      ++it;
+      continue;
+    }
+    if (const auto session = local(it->first)) retry.push_back(session);
+    it = m_claims.erase(it);
+  }
+  for (const auto& session : retry) {
+    if (session->waiting && !session->room) runMatch(session);
+  }
+}
+
+void ServiceCluster::send(const std::string& process, ClusterMessage message) {
+  message.process = m_process;
+  m_link.command({"PUBLISH", "velmstone:process:" + process, writeClusterMessage(message)});
+}
+
+std::shared_ptr<Session> ServiceCluster::local(uint64_t id) const {
+  const auto found = m_byId.find(id);
+  if (found == m_byId.end()) return nullptr;
+  auto session = found->second.lock();
+  return session && session->open() ? session : nullptr;
+}
+
+std::shared_ptr<RemoteMember> ServiceCluster::keepRemote(const ClusterMessage& message) {
+  auto remote = std::make_shared<RemoteMember>(m_core.io(), message.process, message.from);
+  remote->name = message.name;
+  remote->playerId = message.id;
+  m_remotes[message.process].insert(remote);
+  return remote;
+}
+
+std::shared_ptr<RemoteMember> ServiceCluster::roomMateOf(const Session& session, const ClusterMessage& message) const {
+  if (!session.room) return nullptr;
+  const auto other = session.room->other(session);
+  if (!other || !other->isRemote()) return nullptr;
+  auto remote = std::static_pointer_cast<RemoteMember>(other);
+  if (remote->process != message.process || remote->session != message.from) return nullptr;
+  return remote;
+}
+
+void ServiceCluster::forget(RemoteMember& remote) {
+  const auto found = m_remotes.find(remote.process);
+  if (found == m_remotes.end()) return;
+  for (auto it = found->second.begin(); it != found->second.end(); ++it) {
+    if (it->get() == &remote) {
+      // Freed on the next turn: the caller is still using it.
+      asio::post(m_core.io(), [keep = *it] {});
+      found->second.erase(it);
+      break;
+    }
+  }
+  if (found->second.empty()) m_remotes.erase(found);
+}
+
+}  // namespace vs

@@ -1,0 +1,103 @@
+// One game over several service processes that share a Redis server: the auto-match queue,
+// presence (which process holds each device), the relay between room-mates on different
+// processes and the heartbeats by which the processes notice each other go. Each concern has
+// its own file: ServiceCluster.cpp (the link, the channel, heartbeats), ClusterQueue.cpp,
+// ClusterPresence.cpp and ClusterRelay.cpp. Everything runs on the service's one thread.
+//
+// In Redis (every key under "velmstone:"):
+//   alive:<process>   set every second with a time to live of 5 s; gone: the process is dead
+//   queue             the waiting players, a sorted set of "<process>:<connection>:<player id>"
+//                     scored by their ticket (queue:ticket counts up): oldest first
+//   device:<device>   "<process>:<connection>" of the device's live connection
+//   process:<process> the channel each process listens on (see ClusterMessage.h)
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "ClusterMessage.h"
+#include "RedisLink.h"
+
+namespace vs {
+
+class ServiceCore;
+class Session;
+class Member;
+class RemoteMember;
+
+class ServiceCluster {
+ public:
+  explicit ServiceCluster(ServiceCore& core);
+  ~ServiceCluster();
+
+  void start();
+  void stop();
+  bool up() const { return m_link.up(); }
+  const std::string& process() const { return m_process; }
+
+  // Hooks of the rules.
+  // Puts a player in the shared queue, or seats it with the oldest waiting player.
+  void startMatch(const std::shared_ptr<Session>& session);
+  // The player stopped waiting (seated, cancelled or gone): its queue entry goes.
+  void leftQueue(Session& session);
+  // False while the player's claim on another process's waiting player is open.
+  bool maySeatPractice(const Session& session) const;
+  // A device's hello was accepted here: its connection elsewhere ends.
+  void helloDone(const std::shared_ptr<Session>& session);
+  void closed(Session& session);
+  // Passes a payload from a member here to its room-mate on another process.
+  void relay(Member& from, RemoteMember& target, const std::string& payload);
+  // A member here left a room it shared with `remote`; the remote's process is told.
+  void left(Member& member, RemoteMember& remote);
+  // The remote member's room is gone: it is no longer kept.
+  void forget(RemoteMember& remote);
+
+ private:
+  struct Claim {
+    std::string process;
+    uint64_t session = 0;
+  };
+
+  void onUp();
+  void onDown();
+  void onMessage(const std::string& text);
+  void heartbeat();
+  void checkPeers();
+  void processGone(const std::string& process);
+  void send(const std::string& process, ClusterMessage message);
+  std::shared_ptr<Session> local(uint64_t id) const;
+  std::shared_ptr<RemoteMember> keepRemote(const ClusterMessage& message);
+  // The remote member `session` here shares a room with, when it is the message's sender.
+  std::shared_ptr<RemoteMember> roomMateOf(const Session& session, const ClusterMessage& message) const;
+
+  // ClusterQueue.cpp
+  void runMatch(const std::shared_ptr<Session>& session);
+  void onMatched(const std::weak_ptr<Session>& weak, const struct redisReply* reply);
+  void onClaim(const ClusterMessage& message);
+  void onSeated(const ClusterMessage& message);
+  void onRefused(const ClusterMessage& message);
+  std::string entry(const Session& session) const;
+  // ClusterPresence.cpp
+  void onKick(const ClusterMessage& message);
+  // ClusterRelay.cpp
+  void onRelayed(const ClusterMessage& message);
+  void onLeave(const ClusterMessage& message);
+
+  ServiceCore& m_core;
+  const std::string m_process;
+  RedisLink m_link;
+  asio::steady_timer m_heartbeat;
+  // Connections here that a message may address, by their id.
+  std::unordered_map<uint64_t, std::weak_ptr<Session>> m_byId;
+  // Players here in the shared queue (or on their way in), by connection id.
+  std::map<uint64_t, std::weak_ptr<Session>> m_queued;
+  // Open claims of players here on waiting players elsewhere, by the claimer's connection id.
+  std::map<uint64_t, Claim> m_claims;
+  // Room-mates on other processes, by their process.
+  std::map<std::string, std::set<std::shared_ptr<RemoteMember>>> m_remotes;
+};
+
+}  // namespace vs
