@@ -10,12 +10,14 @@
 //     (started here like the tests start theirs).
 // One process also runs without the cluster, as the single service runs today.
 //   cluster_bench [rooms] [seconds per run] [players]
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -435,16 +437,24 @@ class Cluster {
   // Blocking set-up: reads lines until one holds `needle`; false after 10 s or an error.
   static bool readUntil(Client& client, const std::string& needle) {
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < deadline) {
+    for (;;) {
+      const auto data = client.input.data();
+      const auto begin = asio::buffers_begin(data), end = asio::buffers_end(data);
+      const auto newline = std::find(begin, end, '\n');
+      if (newline != end) {
+        const std::string text(begin, newline);
+        client.input.consume(text.size() + 1);
+        if (text.find(needle) != std::string::npos) return true;
+        continue;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      pollfd entry{client.socket.native_handle(), POLLIN, 0};
+      if (left <= 0 || ::poll(&entry, 1, static_cast<int>(left)) <= 0) return false;
       asio::error_code code;
-      asio::read_until(client.socket, client.input, '\n', code);
+      const std::size_t got = client.socket.read_some(client.input.prepare(4096), code);
       if (code) return false;
-      std::istream stream(&client.input);
-      std::string text;
-      std::getline(stream, text);
-      if (text.find(needle) != std::string::npos) return true;
+      client.input.commit(got);
     }
-    return false;
   }
   // Runs `use` on every room client on its own thread, and waits for all threads.
   template <typename Use>
