@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t kMaxParidBytes = 32;
 
 bool readUInt(const Json::Value& value, uint64_t& out) {
-  if (!value.isUInt64() || value.isDouble()) return false;
+  // Whole numbers only (jsoncpp keeps a number with a fraction or exponent as a real).
+  if ((value.type() != Json::uintValue && value.type() != Json::intValue) || !value.isUInt64()) return false;
   out = value.asUInt64();
   return out != 0;
 }

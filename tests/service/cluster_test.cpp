@@ -1,0 +1,258 @@
+// Several service processes sharing one game through a real Redis server the tests start:
+// matching across processes, the relay between them, presence, and Redis going away and
+// coming back. The processes here are services in the test's own process, each with its own
+// thread, store and Redis connections, exactly as separate programs would have.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LineClient.h"
+#include "RedisServer.h"
+#include "ServiceFixture.h"
+
+namespace {
+
+vs::ServiceConfig clusterConfig(const RedisServer& redis) {
+  vs::ServiceConfig config = plainConfig();
+  config.clusterHost = "127.0.0.1";
+  config.clusterPort = redis.port();
+  config.idleSeconds = 120;
+  config.verbose = getenv("CLUSTER_VERBOSE") != nullptr;
+  config.ratePerSecond = 1e6;
+  config.rateBurst = 1e6;
+  config.maxConnectionsPerAddress = 4096;
+  config.registrationsPerMinute = 1e5;
+  return config;
+}
+
+// The count in an integer answer (":N"), -1 for anything else.
+long long integer(const std::string& answer) { return answer.size() > 1 && answer[0] == ':' ? std::stoll(answer.substr(1)) : -1; }
+
+// Waits until `condition` holds, asking again every few milliseconds; false after the bound
+// (a fault, not a slow machine: every condition here is the services' own doing).
+template <typename Condition>
+bool eventually(Condition condition, double seconds = 20.0) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return condition();
+}
+
+// Every service's heartbeat key is in Redis: their links are up.
+bool allLinked(const RedisServer& redis, std::size_t processes) {
+  return eventually([&] {
+    const std::string answer = redis.command("EVAL \"return #redis.call('KEYS','velmstone:alive:*')\" 0");
+    return integer(answer) == static_cast<long long>(processes);
+  });
+}
+
+bool queued(const RedisServer& redis, long long count) {
+  return eventually([&] { return integer(redis.command("ZCARD velmstone:queue")) == count; });
+}
+
+// The opponent's identity a matched client was told ("sendmydata"), or null.
+Json::Value opponent(LineClient& client) {
+  for (;;) {
+    const auto event = client.waitFor("onmessage");
+    if (!event) return Json::Value();
+    const Json::Value payload = LineClient::payload(*event);
+    if (payload["command"] == "sendmydata") return payload;
+  }
+}
+
+struct Cluster {
+  explicit Cluster(std::size_t processes) {
+    EXPECT_TRUE(redis.ok()) << redis.error();
+    for (std::size_t i = 0; i < processes; ++i) services.push_back(std::make_unique<RunningService>(clusterConfig(redis)));
+    EXPECT_TRUE(allLinked(redis, processes));
+  }
+  unsigned short port(std::size_t i) const { return services[i]->port(); }
+  RedisServer redis;
+  std::vector<std::unique_ptr<RunningService>> services;
+};
+
+TEST(Cluster, PlayersOnTwoProcessesMatchRelayInOrderAndLeave) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient a(cluster.port(0)), b(cluster.port(1));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  const auto myA = a.waitForData("setmy");
+  const Json::Value oppA = opponent(a);
+  const auto myB = b.waitForData("setmy");
+  const Json::Value oppB = opponent(b);
+  ASSERT_TRUE(myA && myB) << cluster.services[0]->log() << "----\n" << cluster.services[1]->log();
+  EXPECT_EQ(oppA["name"], "Beta");
+  EXPECT_EQ(oppB["name"], "Alpha");
+  // Each side sees the other's own parid and id: the two devices agree on who is who.
+  EXPECT_EQ(oppA["parid"], (*myB)["parid"]);
+  EXPECT_EQ(oppB["parid"], (*myA)["parid"]);
+  EXPECT_EQ(oppA["id"], (*myB)["id"]);
+  EXPECT_NE((*myA)["parid"], (*myB)["parid"]);
+  EXPECT_EQ(integer(cluster.redis.command("ZCARD velmstone:queue")), 0);
+
+  // Both send at once under load: each receives every message of the other, in order, each
+  // event with a larger "seq" than the one before.
+  constexpr int kMessages = 3000;
+  std::thread sender([&] {
+    for (int i = 0; i < kMessages; ++i) b.send(LineClient::sendMessage("b" + std::to_string(i)));
+  });
+  for (int i = 0; i < kMessages; ++i) a.send(LineClient::sendMessage("a" + std::to_string(i)));
+  sender.join();
+  for (auto [reader, prefix] : {std::pair<LineClient*, std::string>{&b, "a"}, {&a, "b"}}) {
+    uint64_t lastSeq = 0;
+    for (int i = 0; i < kMessages; ++i) {
+      const auto event = reader->waitFor("onmessage");
+      ASSERT_TRUE(event) << prefix << " message " << i << " never came";
+      ASSERT_EQ((*event)["ret_msg"], prefix + std::to_string(i));
+      ASSERT_GT((*event)["seq"].asUInt64(), lastSeq);
+      lastSeq = (*event)["seq"].asUInt64();
+    }
+  }
+  a.request("leavematch");
+  EXPECT_TRUE(a.waitForData("myoutend"));
+  EXPECT_TRUE(b.waitForData("oppout"));
+  // The room is gone on both sides: a message finds no one.
+  b.send(LineClient::sendMessage("late"));
+  const auto refused = b.waitFor("onerror");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["ret_msg"], "There is no other player to send to.");
+}
+
+TEST(Cluster, DroppedConnectionReachesTheRoomMateOnTheOtherProcess) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient b(cluster.port(1));
+  auto a = std::make_unique<LineClient>(cluster.port(0));
+  ASSERT_TRUE(a->signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a->request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  ASSERT_EQ(opponent(*a)["name"], "Beta");
+  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  a.reset();
+  EXPECT_TRUE(b.waitForData("oppout"));
+}
+
+TEST(Cluster, HundredsOfPlayersOverThreeProcessesAreAllMatchedOnce) {
+  Cluster cluster(3);
+  ASSERT_TRUE(cluster.redis.ok());
+  constexpr int kPlayers = 300;
+  std::vector<std::unique_ptr<LineClient>> clients;
+  std::map<std::string, int> byId;  // player id -> client index
+  for (int i = 0; i < kPlayers; ++i) {
+    clients.push_back(std::make_unique<LineClient>(cluster.port(i % 3)));
+    ASSERT_TRUE(clients.back()->hello("dev-" + std::to_string(i), "P" + std::to_string(i)));
+    clients.back()->request("googlelogin");
+    const auto my = clients.back()->waitForData("setmy");
+    ASSERT_TRUE(my);
+    byId[(*my)["id"].asString()] = i;
+  }
+  for (auto& client : clients) client->request("startmatch");
+  std::vector<std::string> partner(kPlayers);
+  for (int i = 0; i < kPlayers; ++i) {
+    const Json::Value opp = opponent(*clients[i]);
+    ASSERT_TRUE(opp.isObject()) << "player " << i << " was not matched";
+    ASSERT_EQ(byId.count(opp["id"].asString()), 1u) << opp;
+    partner[i] = opp["id"].asString();
+  }
+  // Pairs: my partner's partner is me, never myself; nobody sits in two rooms.
+  for (int i = 0; i < kPlayers; ++i) {
+    const int other = byId[partner[i]];
+    EXPECT_NE(other, i);
+    EXPECT_EQ(byId[partner[other]], i) << "player " << i << " and " << other;
+  }
+  EXPECT_EQ(integer(cluster.redis.command("ZCARD velmstone:queue")), 0);
+}
+
+TEST(Cluster, ASecondSignInOnAnotherProcessEndsTheFirst) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient first(cluster.port(0));
+  ASSERT_TRUE(first.signIn("dev-twice", "Twice"));
+  LineClient second(cluster.port(1));
+  ASSERT_TRUE(second.hello("dev-twice", "Twice"));
+  const auto told = first.waitFor("onerror");
+  ASSERT_TRUE(told);
+  EXPECT_EQ((*told)["ret_msg"], "This device connected again; this connection ends.");
+  EXPECT_TRUE(first.waitClosed());
+}
+
+TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  // A room inside process 0.
+  LineClient a(cluster.port(0)), b(cluster.port(0));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  ASSERT_EQ(opponent(a)["name"], "Beta");
+  ASSERT_EQ(opponent(b)["name"], "Alpha");
+
+  cluster.redis.stopServer();
+  LineClient c(cluster.port(1));
+  ASSERT_TRUE(c.signIn("dev-c", "Gamma"));
+  // Refused while the services see Redis gone (they notice the closed connection at once).
+  ASSERT_TRUE(eventually([&] {
+    c.request("startmatch");
+    const auto answer = c.waitFor("onerror", 2.0);
+    return answer && (*answer)["ret_msg"] == "Matching is not available right now; try again in a moment.";
+  }));
+  a.send(LineClient::sendMessage("still here"));
+  const auto relayed = b.waitFor("onmessage");
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ((*relayed)["ret_msg"], "still here");
+
+  ASSERT_TRUE(cluster.redis.restartServer()) << cluster.redis.error();
+  ASSERT_TRUE(allLinked(cluster.redis, 2));
+  LineClient d(cluster.port(0));
+  ASSERT_TRUE(d.signIn("dev-d", "Delta"));
+  c.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  d.request("startmatch");
+  EXPECT_EQ(opponent(c)["name"], "Delta");
+  EXPECT_EQ(opponent(d)["name"], "Gamma");
+  EXPECT_NE(cluster.services[0]->log().find("is back"), std::string::npos);
+}
+
+TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  // Garbage in the queue ahead of everyone, and on every process's channel.
+  ASSERT_EQ(integer(cluster.redis.command("ZADD velmstone:queue 0 garbage")), 1);
+  ASSERT_EQ(integer(cluster.redis.command("ZADD velmstone:queue 1 0123456789abcdef:7:ghost")), 1);  // no such process
+  const std::string channels =
+      "EVAL \"local n = 0 for _, k in ipairs(redis.call('KEYS', 'velmstone:alive:*')) do "
+      "n = n + redis.call('PUBLISH', 'velmstone:process:' .. string.sub(k, 17), ARGV[1]) end return n\" 0 ";
+  EXPECT_EQ(integer(cluster.redis.command(channels + "not-json")), 2);
+  EXPECT_EQ(integer(cluster.redis.command(channels + "[1,2]")), 2);
+  LineClient a(cluster.port(0)), b(cluster.port(1));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  EXPECT_EQ(opponent(a)["name"], "Beta");
+  EXPECT_EQ(opponent(b)["name"], "Alpha");
+  for (const auto& service : cluster.services) {
+    EXPECT_TRUE(eventually([&] { return service->log().find("dropped a malformed message from the cluster") != std::string::npos; }))
+        << service->log();
+  }
+}
+
+}  // namespace
