@@ -230,12 +230,33 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
   EXPECT_NE(cluster.services[0]->log().find("is back"), std::string::npos);
 }
 
+TEST(Cluster, ThePracticePlayerTakesTheSeatOnceOnTheWaitingPlayersProcess) {
+  RedisServer redis;
+  ASSERT_TRUE(redis.ok()) << redis.error();
+  vs::ServiceConfig practice = clusterConfig(redis);
+  practice.practice = true;
+  practice.practiceWaitSeconds = 0.2;
+  RunningService withPractice(practice), plain(clusterConfig(redis));
+  ASSERT_TRUE(allLinked(redis, 2));
+  LineClient solo(withPractice.port());
+  ASSERT_TRUE(solo.signIn("dev-solo", "Solo"));
+  solo.request("startmatch");
+  const Json::Value opp = opponent(solo);
+  EXPECT_EQ(opp["practice"], true);
+  // Seated, Solo left the shared queue: a player elsewhere waits instead of taking the seat.
+  LineClient late(plain.port());
+  ASSERT_TRUE(late.signIn("dev-late", "Late"));
+  late.request("startmatch");
+  EXPECT_TRUE(queued(redis, 1));
+}
+
 TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
   Cluster cluster(2);
   ASSERT_TRUE(cluster.redis.ok());
-  // Garbage in the queue ahead of everyone, and on every process's channel.
+  // Garbage in the queue ahead of everyone, a waiting player of a process whose heartbeat has
+  // gone (as a killed process leaves it), and garbage on every process's channel.
   ASSERT_EQ(integer(cluster.redis.command("ZADD velmstone:queue 0 garbage")), 1);
-  ASSERT_EQ(integer(cluster.redis.command("ZADD velmstone:queue 1 0123456789abcdef:7:ghost")), 1);  // no such process
+  ASSERT_EQ(integer(cluster.redis.command("ZADD velmstone:queue 1 0123456789abcdef:7:ghost")), 1);
   const std::string channels =
       "EVAL \"local n = 0 for _, k in ipairs(redis.call('KEYS', 'velmstone:alive:*')) do "
       "n = n + redis.call('PUBLISH', 'velmstone:process:' .. string.sub(k, 17), ARGV[1]) end return n\" 0 ";
