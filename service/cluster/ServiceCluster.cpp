@@ -43,6 +43,8 @@ void ServiceCluster::stop() {
   m_link.stop();
   m_remotes.clear();
   m_claims.clear();
+  m_invitesOut.clear();
+  m_remoteInvites.clear();
   m_queued.clear();
   m_byId.clear();
 }
@@ -91,6 +93,12 @@ void ServiceCluster::onMessage(const std::string& text) {
     onLeave(message);
   } else if (message.type == "kick") {
     onKick(message);
+  } else if (message.type == "invite") {
+    onInvite(message);
+  } else if (message.type == "invited" || message.type == "notfree") {
+    onInviteAnswer(message);
+  } else if (message.type == "accept") {
+    onAccept(message);
   }
 }
 
@@ -111,6 +119,7 @@ void ServiceCluster::checkPeers() {
     if (!members.empty()) peers.insert(process);
   }
   for (const auto& [id, claim] : m_claims) peers.insert(claim.process);
+  for (const auto& [id, ask] : m_invitesOut) peers.insert(ask.process);
   for (const auto& peer : peers) {
     m_link.command({"EXISTS", "velmstone:alive:" + peer}, [this, peer](const redisReply* reply) {
       if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0) processGone(peer);
@@ -140,6 +149,9 @@ void ServiceCluster::processGone(const std::string& process) {
   }
   for (const auto& session : retry) {
     if (session->waiting && !session->room) runMatch(session);
+  }
+  for (auto it = m_invitesOut.begin(); it != m_invitesOut.end();) {
+    it = it->second.process == process ? m_invitesOut.erase(it) : std::next(it);
   }
 }
 

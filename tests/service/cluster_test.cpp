@@ -178,6 +178,50 @@ TEST(Cluster, HundredsOfPlayersOverThreeProcessesAreAllMatchedOnce) {
   EXPECT_EQ(integer(cluster.redis.command("ZCARD velmstone:queue")), 0);
 }
 
+Json::Value inviteList(LineClient& client) {
+  client.request("googleinvitelist");
+  const auto list = client.waitFor("googleinvitelist");
+  return list ? LineClient::payload(*list) : Json::Value();
+}
+
+Json::Value invitation(const Json::Value& target) {
+  Json::Value value(Json::objectValue);
+  value["command"] = "googleinvite";
+  value["target"] = target;
+  return value;
+}
+
+TEST(Cluster, APlayerInvitesAPlayerOnAnotherProcess) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient host(cluster.port(0)), guest(cluster.port(1)), late(cluster.port(0));
+  ASSERT_TRUE(guest.signIn("dev-g", "Guest"));
+  ASSERT_TRUE(host.signIn("dev-h", "Host"));
+  const Json::Value list = inviteList(host);
+  ASSERT_EQ(list["online"].size(), 1u) << list;
+  EXPECT_EQ(list["online"][0]["name"], "Guest");
+  const Json::Value guestId = list["online"][0]["id"];
+  host.send(invitation(guestId));
+  const auto invited = guest.waitFor("googleinviteed");
+  ASSERT_TRUE(invited);
+  EXPECT_EQ((*invited)["ret_msg"], "Host");
+  guest.request("googleinviteedok");
+  EXPECT_EQ((*host.waitForData("setopp"))["name"], "Guest");
+  EXPECT_EQ((*guest.waitForData("setopp"))["name"], "Host");
+  guest.send(LineClient::sendMessage("hello host"));
+  const auto relayed = host.waitFor("onmessage");
+  ASSERT_TRUE(relayed);
+  EXPECT_EQ((*relayed)["ret_msg"], "hello host");
+
+  // The guest is in a room now: not free for another invitation.
+  ASSERT_TRUE(late.signIn("dev-l", "Late"));
+  ASSERT_EQ(inviteList(late)["online"].size(), 2u);
+  late.send(invitation(guestId));
+  const auto refused = late.waitFor("onerror");
+  ASSERT_TRUE(refused);
+  EXPECT_EQ((*refused)["ret_msg"], "That player is not free to play right now.");
+}
+
 TEST(Cluster, ASecondSignInOnAnotherProcessEndsTheFirst) {
   Cluster cluster(2);
   ASSERT_TRUE(cluster.redis.ok());
