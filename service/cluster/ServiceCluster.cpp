@@ -17,6 +17,7 @@ namespace {
 
 constexpr auto kBeat = std::chrono::seconds(1);
 constexpr const char* kAliveMilliseconds = "5000";
+constexpr unsigned kBeatsPerRequeue = 5;
 
 }  // namespace
 
@@ -51,11 +52,15 @@ void ServiceCluster::stop() {
 
 void ServiceCluster::onUp() {
   m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
-  // Players who waited while Redis was away take their place in the queue again (an entry
-  // still there keeps its place).
+  // Players who waited while Redis was away take their place in the queue again.
+  requeue();
+}
+
+void ServiceCluster::requeue() {
   std::vector<std::shared_ptr<Session>> waiting;
   for (const auto& [id, weak] : m_queued) {
-    if (const auto session = weak.lock(); session && session->waiting && !session->room) waiting.push_back(session);
+    const auto session = weak.lock();
+    if (session && session->waiting && !session->room && m_claims.count(id) == 0) waiting.push_back(session);
   }
   for (const auto& session : waiting) runMatch(session);
 }
@@ -106,6 +111,9 @@ void ServiceCluster::heartbeat() {
   if (m_link.up()) {
     m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
     checkPeers();
+    // Now and then every player waiting here asks again: an entry lost with a message or a
+    // connection (a claim that never arrived) is put back, one still there keeps its place.
+    if (++m_beats % kBeatsPerRequeue == 0) requeue();
   }
   m_heartbeat.expires_after(kBeat);
   m_heartbeat.async_wait([this](const asio::error_code& code) {

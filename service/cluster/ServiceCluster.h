@@ -83,6 +83,7 @@ class ServiceCluster {
   void onDown();
   void onMessage(const std::string& text);
   void heartbeat();
+  void requeue();
   void checkPeers();
   void processGone(const std::string& process);
   void send(const std::string& process, ClusterMessage message);
@@ -112,6 +113,7 @@ class ServiceCluster {
   const std::string m_process;
   RedisLink m_link;
   asio::steady_timer m_heartbeat;
+  unsigned m_beats = 0;
   // Connections here that a message may address, by their id.
   std::unordered_map<uint64_t, std::weak_ptr<Session>> m_byId;
   // Players here in the shared queue (or on their way in), by connection id.

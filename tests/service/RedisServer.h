@@ -60,6 +60,15 @@ class RedisServer {
     waitpid(m_pid, nullptr, 0);
     m_pid = 0;
   }
+  // Holds the server where it is (it neither runs nor answers) and lets it run on.
+  bool hold() {
+    if (m_pid <= 0 || kill(m_pid, SIGSTOP) != 0) return false;
+    int status = 0;
+    return waitpid(m_pid, &status, WUNTRACED) == m_pid && WIFSTOPPED(status);
+  }
+  void release() {
+    if (m_pid > 0) kill(m_pid, SIGCONT);
+  }
   // Starts it again on the same port (empty: nothing is kept).
   bool restartServer() {
     stopServer();

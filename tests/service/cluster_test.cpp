@@ -235,43 +235,61 @@ TEST(Cluster, ASecondSignInOnAnotherProcessEndsTheFirst) {
   EXPECT_TRUE(first.waitClosed());
 }
 
+bool logged(const RunningService& service, const std::string& text) {
+  return eventually([&] { return service.log().find(text) != std::string::npos; });
+}
+
+// Redis going away, closed (killed and started again, empty) or silent (held, then let go).
+struct Outage {
+  const char* name;
+  bool (*away)(RedisServer&);
+  bool (*back)(RedisServer&);
+};
+
 TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
-  Cluster cluster(2);
-  ASSERT_TRUE(cluster.redis.ok());
-  // A room inside process 0.
-  LineClient a(cluster.port(0)), b(cluster.port(0));
-  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
-  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  ASSERT_EQ(opponent(a)["name"], "Beta");
-  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  const Outage outages[] = {
+      {"killed", [](RedisServer& redis) { redis.stopServer(); return true; },
+       [](RedisServer& redis) { return redis.restartServer(); }},
+      {"held", [](RedisServer& redis) { return redis.hold(); },
+       [](RedisServer& redis) { redis.release(); return true; }},
+  };
+  for (const Outage& outage : outages) {
+    SCOPED_TRACE(outage.name);
+    Cluster cluster(2);
+    ASSERT_TRUE(cluster.redis.ok());
+    // A room inside process 0.
+    LineClient a(cluster.port(0)), b(cluster.port(0));
+    ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+    ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+    a.request("startmatch");
+    ASSERT_TRUE(queued(cluster.redis, 1));
+    b.request("startmatch");
+    ASSERT_EQ(opponent(a)["name"], "Beta");
+    ASSERT_EQ(opponent(b)["name"], "Alpha");
 
-  cluster.redis.stopServer();
-  LineClient c(cluster.port(1));
-  ASSERT_TRUE(c.signIn("dev-c", "Gamma"));
-  // Refused while the services see Redis gone (they notice the closed connection at once).
-  ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(outage.away(cluster.redis));
+    for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is not reachable")) << service->log();
+    LineClient c(cluster.port(1));
+    ASSERT_TRUE(c.signIn("dev-c", "Gamma"));
     c.request("startmatch");
-    const auto answer = c.waitFor("onerror", 2.0);
-    return answer && (*answer)["ret_msg"] == "Matching is not available right now; try again in a moment.";
-  }));
-  a.send(LineClient::sendMessage("still here"));
-  const auto relayed = b.waitFor("onmessage");
-  ASSERT_TRUE(relayed);
-  EXPECT_EQ((*relayed)["ret_msg"], "still here");
+    const auto refused = c.waitFor("onerror");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ((*refused)["ret_msg"], "Matching is not available right now; try again in a moment.");
+    a.send(LineClient::sendMessage("still here"));
+    const auto relayed = b.waitFor("onmessage");
+    ASSERT_TRUE(relayed);
+    EXPECT_EQ((*relayed)["ret_msg"], "still here");
 
-  ASSERT_TRUE(cluster.redis.restartServer()) << cluster.redis.error();
-  ASSERT_TRUE(allLinked(cluster.redis, 2));
-  LineClient d(cluster.port(0));
-  ASSERT_TRUE(d.signIn("dev-d", "Delta"));
-  c.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  d.request("startmatch");
-  EXPECT_EQ(opponent(c)["name"], "Delta");
-  EXPECT_EQ(opponent(d)["name"], "Gamma");
-  EXPECT_NE(cluster.services[0]->log().find("is back"), std::string::npos);
+    ASSERT_TRUE(outage.back(cluster.redis)) << cluster.redis.error();
+    for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is back")) << service->log();
+    LineClient d(cluster.port(0));
+    ASSERT_TRUE(d.signIn("dev-d", "Delta"));
+    c.request("startmatch");
+    ASSERT_TRUE(queued(cluster.redis, 1));
+    d.request("startmatch");
+    EXPECT_EQ(opponent(c)["name"], "Delta");
+    EXPECT_EQ(opponent(d)["name"], "Gamma");
+  }
 }
 
 TEST(Cluster, ThePracticePlayerTakesTheSeatOnceOnTheWaitingPlayersProcess) {
