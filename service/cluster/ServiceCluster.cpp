@@ -75,7 +75,30 @@ void ServiceCluster::onDown() {
       if (remote->room) m_core.leave(*remote, false);
     }
   }
-  m_claims.clear();
+  failClaims([](const Claim&) { return true; });
+  m_invitesOut.clear();
+}
+
+void ServiceCluster::failClaims(const std::function<bool(const Claim&)>& which) {
+  // Waiting players look for another (now, or once Redis is back); those who took an
+  // invitation are told it is gone.
+  std::vector<std::pair<std::shared_ptr<Session>, bool>> failed;
+  for (auto it = m_claims.begin(); it != m_claims.end();) {
+    if (!which(it->second)) {
+      ++it;
+      continue;
+    }
+    if (const auto session = local(it->first)) failed.emplace_back(session, it->second.invitation);
+    it = m_claims.erase(it);
+  }
+  for (const auto& [session, invitation] : failed) {
+    if (session->room) continue;
+    if (invitation) {
+      session->deliver(ServiceCore::event("onerror", "1", "The invitation is no longer open."));
+    } else if (session->waiting) {
+      runMatch(session);
+    }
+  }
 }
 
 void ServiceCluster::onMessage(const std::string& text) {
@@ -145,19 +168,8 @@ void ServiceCluster::processGone(const std::string& process) {
       if (remote->room) m_core.leave(*remote, false);
     }
   }
-  // Claims on its waiting players will get no answer: those players look for another.
-  std::vector<std::shared_ptr<Session>> retry;
-  for (auto it = m_claims.begin(); it != m_claims.end();) {
-    if (it->second.process != process) {
-      ++it;
-      continue;
-    }
-    if (const auto session = local(it->first)) retry.push_back(session);
-    it = m_claims.erase(it);
-  }
-  for (const auto& session : retry) {
-    if (session->waiting && !session->room) runMatch(session);
-  }
+  // Claims on its players will get no answer.
+  failClaims([&process](const Claim& claim) { return claim.process == process; });
   for (auto it = m_invitesOut.begin(); it != m_invitesOut.end();) {
     it = it->second.process == process ? m_invitesOut.erase(it) : std::next(it);
   }

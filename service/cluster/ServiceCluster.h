@@ -14,6 +14,7 @@
 //   process:<process> the channel each process listens on (see ClusterMessage.h)
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -86,6 +87,8 @@ class ServiceCluster {
   void requeue();
   void checkPeers();
   void processGone(const std::string& process);
+  // Ends the open claims `which` picks, as their answer would have.
+  void failClaims(const std::function<bool(const Claim&)>& which);
   void send(const std::string& process, ClusterMessage message);
   std::shared_ptr<Session> local(uint64_t id) const;
   std::shared_ptr<RemoteMember> keepRemote(const ClusterMessage& message);
