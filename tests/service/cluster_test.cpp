@@ -16,6 +16,7 @@
 #include "LineClient.h"
 #include "RedisServer.h"
 #include "ServiceFixture.h"
+#include "cluster/ClusterMessage.h"
 
 namespace {
 
@@ -336,6 +337,51 @@ TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
     EXPECT_TRUE(eventually([&] { return service->log().find("dropped a malformed message from the cluster") != std::string::npos; }))
         << service->log();
   }
+}
+
+// The messages between processes are read as strictly as a client's lines.
+TEST(ClusterMessages, OnlyWellFormedMessagesAreRead) {
+  const std::string head = R"({"fp":"0123456789abcdef","fs":3,"ts":4,)";
+  struct Case {
+    std::string text;
+    bool good;
+  };
+  const Case cases[] = {
+      {head + R"("t":"msg","p":"x"})", true},
+      {head + R"("t":"claim","name":"Ann","id":"vp01"})", true},
+      {head + R"("t":"seated","name":"Ann","id":"vp01","parid":"r1-aa","yours":"r1-bb"})", true},
+      {head + R"("t":"seated","name":"Ann","id":"vp01","parid":"r1-aa","yours":"r1-aa"})", false},  // one parid twice
+      {head + R"("t":"claim","name":"","id":"vp01"})", false},
+      {head + R"("t":"claim","name":"Ann","id":"vp 01"})", false},
+      {head + R"("t":"claim","name":"Ann","id":"vp01"})", false},  // a name the service would not keep
+      {head + R"("t":"kick","device":"../x"})", false},
+      {head + R"("t":"msg","p":5})", false},
+      {head + R"("t":"other"})", false},
+      {R"({"t":"msg","p":"x","fp":"0123456789ABCDEF","fs":3,"ts":4})", false},  // not a process id
+      {R"({"t":"msg","p":"x","fp":"0123456789abcdef","fs":3.5,"ts":4})", false},
+      {R"({"t":"msg","p":"x","fp":"0123456789abcdef","fs":-3,"ts":4})", false},
+      {R"({"t":"msg","p":"x","fp":"0123456789abcdef","fs":3,"ts":0})", false},
+      {R"({"t":"msg","p":"x","fp":"0123456789abcdef","fs":3})", false},
+      {"[1,2]", false},
+      {head + R"("t":"msg","p":")" + std::string(70000, 'x') + "\"}", false},
+  };
+  for (const Case& c : cases) {
+    vs::ClusterMessage message;
+    std::string error;
+    EXPECT_EQ(vs::readClusterMessage(c.text, message, error), c.good) << c.text.substr(0, 120);
+  }
+  // What is written is read back as it was.
+  vs::ClusterMessage sent;
+  sent.type = "msg";
+  sent.process = "0123456789abcdef";
+  sent.from = 18446744073709551615ull;
+  sent.to = 2;
+  sent.payload = "{\"a\":\"\n\u00e9\"}";
+  vs::ClusterMessage read;
+  std::string error;
+  ASSERT_TRUE(vs::readClusterMessage(vs::writeClusterMessage(sent), read, error)) << error;
+  EXPECT_EQ(read.from, sent.from);
+  EXPECT_EQ(read.payload, sent.payload);
 }
 
 }  // namespace
