@@ -339,6 +339,21 @@ TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
   }
 }
 
+TEST(ClusterOption, TakesRedisUrlsOnly) {
+  const auto good = vs::parseServiceOptions({"--cluster", "redis://10.0.0.7:6380"});
+  ASSERT_TRUE(good.error.empty()) << good.error;
+  EXPECT_EQ(good.config.clusterHost, "10.0.0.7");
+  EXPECT_EQ(good.config.clusterPort, 6380);
+  EXPECT_EQ(vs::parseServiceOptions({"--cluster", "redis://cache.internal:6379"}).config.clusterHost, "cache.internal");
+  EXPECT_EQ(vs::parseServiceOptions({"--cluster", "redis://[::1]:6379"}).config.clusterHost, "::1");
+  EXPECT_TRUE(vs::parseServiceOptions({}).config.clusterHost.empty()) << "one process alone by default";
+  for (const char* bad : {"redis://host", "redis://:6379", "redis://host:0", "redis://host:70000", "http://host:6379",
+                          "redis://user:pw@host:6379", "redis://host:6379/0", "host:6379"}) {
+    EXPECT_FALSE(vs::parseServiceOptions({"--cluster", bad}).error.empty()) << bad;
+  }
+  EXPECT_FALSE(vs::parseServiceOptions({"--cluster"}).error.empty());
+}
+
 // The messages between processes are read as strictly as a client's lines.
 TEST(ClusterMessages, OnlyWellFormedMessagesAreRead) {
   const std::string head = R"({"fp":"0123456789abcdef","fs":3,"ts":4,)";
