@@ -114,7 +114,7 @@ void ServiceCluster::listOnline(const std::shared_ptr<Session>& session) {
 
 void ServiceCluster::invite(const std::shared_ptr<Session>& session, const std::string& target) {
   std::weak_ptr<Session> weak = session;
-  const auto notFree = [this](Session& inviter) {
+  const auto notFree = [](Session& inviter) {
     inviter.deliver(ServiceCore::event("onerror", "1", "That player is not free to play right now."));
   };
   const bool asked = m_link.command({"HGET", kPlayers, target}, [this, weak, notFree](const redisReply* reply) {
