@@ -107,10 +107,12 @@ TEST(Cluster, PlayersOnTwoProcessesMatchRelayInOrderAndLeave) {
   // Both send at once under load: each receives every message of the other, in order, each
   // event with a larger "seq" than the one before.
   constexpr int kMessages = 3000;
+  // Numbered by appends: GCC 12 warns falsely about "a" + std::to_string(i).
+  const auto numbered = [](char prefix, int i) { return std::string(1, prefix).append(std::to_string(i)); };
   std::thread sender([&] {
-    for (int i = 0; i < kMessages; ++i) b.send(LineClient::sendMessage("b" + std::to_string(i)));
+    for (int i = 0; i < kMessages; ++i) b.send(LineClient::sendMessage(numbered('b', i)));
   });
-  for (int i = 0; i < kMessages; ++i) a.send(LineClient::sendMessage("a" + std::to_string(i)));
+  for (int i = 0; i < kMessages; ++i) a.send(LineClient::sendMessage(numbered('a', i)));
   sender.join();
   for (auto [reader, prefix] : {std::pair<LineClient*, std::string>{&b, "a"}, {&a, "b"}}) {
     uint64_t lastSeq = 0;
@@ -156,7 +158,8 @@ TEST(Cluster, HundredsOfPlayersOverThreeProcessesAreAllMatchedOnce) {
   std::map<std::string, int> byId;  // player id -> client index
   for (int i = 0; i < kPlayers; ++i) {
     clients.push_back(std::make_unique<LineClient>(cluster.port(i % 3)));
-    ASSERT_TRUE(clients.back()->hello("dev-" + std::to_string(i), "P" + std::to_string(i)));
+    const std::string number = std::to_string(i);
+    ASSERT_TRUE(clients.back()->hello(std::string("dev-").append(number), std::string("P").append(number)));
     clients.back()->request("googlelogin");
     const auto my = clients.back()->waitForData("setmy");
     ASSERT_TRUE(my);
