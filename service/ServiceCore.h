@@ -122,6 +122,8 @@ class ServiceCore {
   void invite(const std::shared_ptr<Session>& session, const Json::Value& target);
   // The players this one met in a room and those signed in now, for choosing whom to invite.
   void sendInviteList(Session& session);
+  // The list with these players signed in now (newest first, {id, name}).
+  void sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online);
   // Remembers that the two players met in a room, each newest first in the other's list.
   void rememberMeeting(const Member& a, const Member& b);
   void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);

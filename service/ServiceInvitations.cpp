@@ -9,6 +9,7 @@
 
 #include "ServiceRules.h"
 #include "ServiceSession.h"
+#include "cluster/ServiceCluster.h"
 
 namespace vs {
 
@@ -25,6 +26,23 @@ void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
 }
 
 void ServiceCore::sendInviteList(Session& session) {
+  // Every process's players: the list comes back from Redis.
+  if (m_cluster && m_cluster->up()) {
+    m_cluster->listOnline(session.self());
+    return;
+  }
+  // Signed in now, newest connection first, one row per player.
+  std::vector<std::shared_ptr<Session>> others;
+  for (const auto& other : m_sessions) {
+    if (other->signedIn && other->open() && other->playerId != session.playerId) others.push_back(other);
+  }
+  std::sort(others.begin(), others.end(), [](const auto& x, const auto& y) { return x->id > y->id; });
+  std::vector<std::pair<std::string, std::string>> online;
+  for (const auto& other : others) online.emplace_back(other->playerId, other->name);
+  sendInviteList(session, online);
+}
+
+void ServiceCore::sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online) {
   session.listedPlayers.clear();
   const auto row = [&](const std::string& id, const std::string& name) {
     Json::Value value(Json::objectValue);
@@ -37,21 +55,15 @@ void ServiceCore::sendInviteList(Session& session) {
   if (const auto found = m_met.find(session.playerId); found != m_met.end()) {
     for (const auto& [id, name] : found->second) met.append(row(id, name));
   }
-  // Signed in now, newest connection first, one row per player.
-  std::vector<std::shared_ptr<Session>> others;
-  for (const auto& other : m_sessions) {
-    if (other->signedIn && other->open() && other->playerId != session.playerId) others.push_back(other);
-  }
-  std::sort(others.begin(), others.end(), [](const auto& x, const auto& y) { return x->id > y->id; });
-  Json::Value online(Json::arrayValue);
+  Json::Value rows(Json::arrayValue);
   std::set<std::string> seen;
-  for (const auto& other : others) {
-    if (online.size() >= kMaxListedPlayers) break;
-    if (seen.insert(other->playerId).second) online.append(row(other->playerId, other->name));
+  for (const auto& [id, name] : online) {
+    if (rows.size() >= kMaxListedPlayers) break;
+    if (id != session.playerId && seen.insert(id).second) rows.append(row(id, name));
   }
   Json::Value payload(Json::objectValue);
   payload["met"] = met;
-  payload["online"] = online;
+  payload["online"] = rows;
   session.deliver(event("googleinvitelist", "0", write(payload)));
 }
 
@@ -94,6 +106,11 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session, const Json::Va
     if (!known) other->deliver(event("googleinviteed", "0", session->name));
     ++invited;
   }
+  if (invited == 0 && targeted && m_cluster && m_cluster->up()) {
+    // Not here: the player may be signed in on another process, which answers.
+    m_cluster->invite(session, target.asString());
+    return;
+  }
   if (invited == 0) {
     session->deliver(event("onerror", "1",
                            targeted ? "That player is not free to play right now."
@@ -121,6 +138,7 @@ void ServiceCore::acceptInvitation(const std::shared_ptr<Session>& session, cons
     }
     m_invitations.erase(found);
   }
+  if (!inviter && m_cluster && m_cluster->acceptInvitation(session)) return;
   if (!inviter) {
     session->deliver(event("onerror", "1",
                            command == "googleinviteview" ? "There are no invitations." : "The invitation is no longer open."));

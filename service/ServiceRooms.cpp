@@ -17,7 +17,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
   room->members[1] = b;
   for (const auto& member : {a, b}) {
     member->room = room;
-    if (!member->isPractice()) {
+    if (!member->isPractice() && !member->isRemote()) {
       auto& session = static_cast<Session&>(*member);
       stopWaiting(session);
       session.inviting = false;
@@ -59,7 +59,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
 
 void ServiceCore::leave(Member& member, bool tellLeaver) {
   drainSoon();
-  if (!member.isPractice()) {
+  if (!member.isPractice() && !member.isRemote()) {
     auto& session = static_cast<Session&>(member);
     stopWaiting(session);
     session.inviting = false;

@@ -74,6 +74,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
 
 void ServiceCore::signIn(Session& session) {
   session.signedIn = true;
+  if (m_cluster) m_cluster->signedIn(session);
   session.deliver(event("googlelogin", "0", std::string()));
   session.deliver(setData(setMyPayload(session)));
   if (const auto cloud = m_store->cloud(session.playerKey)) {
@@ -101,6 +102,7 @@ void ServiceCore::signIn(Session& session) {
 void ServiceCore::signOut(Session& session) {
   leave(session, false);
   session.signedIn = false;
+  if (m_cluster) m_cluster->signedOut(session);
   session.deliver(event("googlelogout", "0", std::string()));
 }
 

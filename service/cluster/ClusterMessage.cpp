@@ -17,7 +17,8 @@ namespace {
 constexpr std::size_t kMaxParidBytes = 32;
 
 bool readUInt(const Json::Value& value, uint64_t& out) {
-  if (!value.isUInt64() || value.isDouble()) return false;
+  // Whole numbers only (jsoncpp keeps a number with a fraction or exponent as a real).
+  if ((value.type() != Json::uintValue && value.type() != Json::intValue) || !value.isUInt64()) return false;
   out = value.asUInt64();
   return out != 0;
 }
@@ -61,13 +62,13 @@ bool readClusterMessage(const std::string& text, ClusterMessage& message, std::s
            readText(object, "id", message.id) && plainId(message.id, 1, kMaxDeviceIdBytes);
   };
   bool good = false;
-  if (type == "claim") {
+  if (type == "claim" || type == "invite" || type == "accept") {
     good = identity();
   } else if (type == "seated") {
     good = identity() && readText(object, "parid", message.parid) && plainId(message.parid, 1, kMaxParidBytes) &&
            readText(object, "yours", message.yours) && plainId(message.yours, 1, kMaxParidBytes) &&
            message.parid != message.yours;
-  } else if (type == "refused" || type == "leave") {
+  } else if (type == "refused" || type == "leave" || type == "invited" || type == "notfree") {
     good = true;
   } else if (type == "msg") {
     good = readText(object, "p", message.payload) && message.payload.size() <= kMaxLineBytes;
@@ -84,7 +85,7 @@ std::string writeClusterMessage(const ClusterMessage& message) {
   object["fp"] = message.process;
   object["fs"] = Json::UInt64(message.from);
   object["ts"] = Json::UInt64(message.to);
-  if (message.type == "claim" || message.type == "seated") {
+  if (message.type == "claim" || message.type == "seated" || message.type == "invite" || message.type == "accept") {
     object["name"] = message.name;
     object["id"] = message.id;
   }

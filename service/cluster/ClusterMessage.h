@@ -13,6 +13,9 @@ struct ClusterMessage {
   //           claimer's parid). "refused": the claimed player is no longer waiting.
   // "msg": a relayed payload ("p"). "leave": the sender's member left the room or is gone.
   // "kick": the addressed connection's device ("device") signed in elsewhere.
+  // "invite": the sender's player ("name", "id") invites the addressed one; answered with
+  //           "invited" (told) or "notfree". "accept": the addressed player's invitation is
+  //           taken ("name", "id"); answered like a claim, "seated" or "refused".
   std::string type;
   std::string process;  // "fp": the sending process
   uint64_t from = 0;    // "fs": the sending process's connection

@@ -55,6 +55,8 @@ void ServiceCluster::closed(Session& session) {
   m_byId.erase(session.id);
   m_queued.erase(session.id);
   m_claims.erase(session.id);
+  m_invitesOut.erase(session.id);
+  signedOut(session);
   if (session.device.empty()) return;
   m_link.command({"EVAL", kReleaseScript, "1", "velmstone:device:" + session.device,
                   m_process + ":" + std::to_string(session.id)});

@@ -167,9 +167,10 @@ void ServiceCluster::onSeated(const ClusterMessage& message) {
     send(message.process, leave);
     return;
   }
+  const bool invitation = claim->second.invitation;
   m_claims.erase(claim);
   const auto session = local(message.to);
-  if (!session || !session->waiting || session->room) {
+  if (!session || !(session->waiting || invitation) || session->room) {
     ClusterMessage leave;
     leave.type = "leave";
     leave.from = message.to;
@@ -188,9 +189,14 @@ void ServiceCluster::onRefused(const ClusterMessage& message) {
   if (claim == m_claims.end() || claim->second.process != message.process || claim->second.session != message.from) {
     return;
   }
+  const bool invitation = claim->second.invitation;
   m_claims.erase(claim);
   const auto session = local(message.to);
-  if (session && session->waiting && !session->room) runMatch(session);
+  if (session && invitation && !session->room) {
+    session->deliver(ServiceCore::event("onerror", "1", "The invitation is no longer open."));
+  } else if (session && session->waiting && !session->room) {
+    runMatch(session);
+  }
 }
 
 }  // namespace vs

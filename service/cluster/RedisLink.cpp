@@ -71,22 +71,57 @@ void cleanup(void* data) {
   delete holder;
 }
 
+constexpr auto kAnswerTime = std::chrono::seconds(3);
+
 }  // namespace
 
 RedisLink::RedisLink(asio::io_context& io, std::string host, unsigned short port, std::string channel,
                      Handlers handlers)
     : m_io(io), m_host(std::move(host)), m_port(port), m_channel(std::move(channel)),
-      m_handlers(std::move(handlers)), m_retry(io) {}
+      m_handlers(std::move(handlers)), m_retry(io), m_watch(io) {}
 
 RedisLink::~RedisLink() { stop(); }
 
-void RedisLink::start() { connect(); }
+void RedisLink::start() {
+  connect();
+  watch();
+}
+
+void RedisLink::watch() {
+  if (m_stopped) return;
+  if (m_up) {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_pinging && now - m_pingSent > kAnswerTime) {
+      drop("no answer for " + std::to_string(kAnswerTime.count()) + " s");
+    } else if (!m_pinging) {
+      m_pinging = true;
+      m_pingSent = now;
+      command({"PING"}, [this](const redisReply*) { m_pinging = false; });
+    }
+  }
+  m_watch.expires_after(std::chrono::seconds(1));
+  m_watch.async_wait([this](const asio::error_code& code) {
+    if (!code) watch();
+  });
+}
+
+void RedisLink::drop(const std::string& why) {
+  for (auto* slot : {&m_commands, &m_subscriber}) {
+    if (*slot && (*slot)->context) {
+      redisAsyncContext* context = (*slot)->context;
+      (*slot)->context = nullptr;
+      redisAsyncFree(context);
+    }
+  }
+  lost(why);
+}
 
 void RedisLink::stop() {
   if (m_stopped) return;
   m_stopped = true;
   m_up = false;
   m_retry.cancel();
+  m_watch.cancel();
   for (auto* slot : {&m_commands, &m_subscriber}) {
     if (*slot && (*slot)->context) {
       redisAsyncContext* context = (*slot)->context;
@@ -198,6 +233,7 @@ void RedisLink::checkUp() {
   if (!m_commands || !m_commands->connected || !m_commands->context) return;
   if (!m_subscriber || !m_subscriber->connected || !m_subscriber->context || !m_subscribed) return;
   m_up = true;
+  m_pinging = false;
   if (m_loggedDown && m_handlers.log) m_handlers.log("Redis at " + m_host + ":" + std::to_string(m_port) + " is back");
   m_loggedDown = false;
   if (m_handlers.up) m_handlers.up();

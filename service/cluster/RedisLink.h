@@ -1,6 +1,7 @@
 // The link to the Redis server the processes of one game share: two hiredis connections driven
 // by the service's own Asio loop (one for commands, one subscribed to this process's channel),
-// connected again every second while Redis is away. Everything here runs on the service's
+// connected again every second while Redis is away. A server that stops answering (a PING
+// without its reply for kAnswerSeconds) counts as away too, as does one that closes. Everything here runs on the service's
 // thread; replies and channel messages arrive as callbacks on it.
 #pragma once
 
@@ -54,6 +55,9 @@ class RedisLink {
   void lost(const std::string& why);
   void retryLater();
   void checkUp();
+  void watch();
+  // Gives both connections up at once (their replies still due get null).
+  void drop(const std::string& why);
   static void onConnect(const redisAsyncContext* context, int status);
   static void onDisconnect(const redisAsyncContext* context, int status);
   static void onReply(redisAsyncContext* context, void* reply, void* data);
@@ -69,6 +73,9 @@ class RedisLink {
   // Connections that ended: freed on a later turn of the loop, never inside hiredis's own call.
   std::list<std::unique_ptr<Connection>> m_retired;
   asio::steady_timer m_retry;
+  asio::steady_timer m_watch;
+  bool m_pinging = false;
+  std::chrono::steady_clock::time_point m_pingSent{};
   bool m_up = false;
   bool m_stopped = false;
   bool m_subscribed = false;

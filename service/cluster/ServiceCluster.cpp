@@ -17,6 +17,7 @@ namespace {
 
 constexpr auto kBeat = std::chrono::seconds(1);
 constexpr const char* kAliveMilliseconds = "5000";
+constexpr unsigned kBeatsPerRequeue = 5;
 
 }  // namespace
 
@@ -43,17 +44,23 @@ void ServiceCluster::stop() {
   m_link.stop();
   m_remotes.clear();
   m_claims.clear();
+  m_invitesOut.clear();
+  m_remoteInvites.clear();
   m_queued.clear();
   m_byId.clear();
 }
 
 void ServiceCluster::onUp() {
   m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
-  // Players who waited while Redis was away take their place in the queue again (an entry
-  // still there keeps its place).
+  // Players who waited while Redis was away take their place in the queue again.
+  requeue();
+}
+
+void ServiceCluster::requeue() {
   std::vector<std::shared_ptr<Session>> waiting;
   for (const auto& [id, weak] : m_queued) {
-    if (const auto session = weak.lock(); session && session->waiting && !session->room) waiting.push_back(session);
+    const auto session = weak.lock();
+    if (session && session->waiting && !session->room && m_claims.count(id) == 0) waiting.push_back(session);
   }
   for (const auto& session : waiting) runMatch(session);
 }
@@ -68,7 +75,30 @@ void ServiceCluster::onDown() {
       if (remote->room) m_core.leave(*remote, false);
     }
   }
-  m_claims.clear();
+  failClaims([](const Claim&) { return true; });
+  m_invitesOut.clear();
+}
+
+void ServiceCluster::failClaims(const std::function<bool(const Claim&)>& which) {
+  // Waiting players look for another (now, or once Redis is back); those who took an
+  // invitation are told it is gone.
+  std::vector<std::pair<std::shared_ptr<Session>, bool>> failed;
+  for (auto it = m_claims.begin(); it != m_claims.end();) {
+    if (!which(it->second)) {
+      ++it;
+      continue;
+    }
+    if (const auto session = local(it->first)) failed.emplace_back(session, it->second.invitation);
+    it = m_claims.erase(it);
+  }
+  for (const auto& [session, invitation] : failed) {
+    if (session->room) continue;
+    if (invitation) {
+      session->deliver(ServiceCore::event("onerror", "1", "The invitation is no longer open."));
+    } else if (session->waiting) {
+      runMatch(session);
+    }
+  }
 }
 
 void ServiceCluster::onMessage(const std::string& text) {
@@ -91,6 +121,12 @@ void ServiceCluster::onMessage(const std::string& text) {
     onLeave(message);
   } else if (message.type == "kick") {
     onKick(message);
+  } else if (message.type == "invite") {
+    onInvite(message);
+  } else if (message.type == "invited" || message.type == "notfree") {
+    onInviteAnswer(message);
+  } else if (message.type == "accept") {
+    onAccept(message);
   }
 }
 
@@ -98,6 +134,9 @@ void ServiceCluster::heartbeat() {
   if (m_link.up()) {
     m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
     checkPeers();
+    // Now and then every player waiting here asks again: an entry lost with a message or a
+    // connection (a claim that never arrived) is put back, one still there keeps its place.
+    if (++m_beats % kBeatsPerRequeue == 0) requeue();
   }
   m_heartbeat.expires_after(kBeat);
   m_heartbeat.async_wait([this](const asio::error_code& code) {
@@ -111,6 +150,7 @@ void ServiceCluster::checkPeers() {
     if (!members.empty()) peers.insert(process);
   }
   for (const auto& [id, claim] : m_claims) peers.insert(claim.process);
+  for (const auto& [id, ask] : m_invitesOut) peers.insert(ask.process);
   for (const auto& peer : peers) {
     m_link.command({"EXISTS", "velmstone:alive:" + peer}, [this, peer](const redisReply* reply) {
       if (reply && reply->type == REDIS_REPLY_INTEGER && reply->integer == 0) processGone(peer);
@@ -128,18 +168,10 @@ void ServiceCluster::processGone(const std::string& process) {
       if (remote->room) m_core.leave(*remote, false);
     }
   }
-  // Claims on its waiting players will get no answer: those players look for another.
-  std::vector<std::shared_ptr<Session>> retry;
-  for (auto it = m_claims.begin(); it != m_claims.end();) {
-    if (it->second.process != process) {
-      ++it;
-      continue;
-    }
-    if (const auto session = local(it->first)) retry.push_back(session);
-    it = m_claims.erase(it);
-  }
-  for (const auto& session : retry) {
-    if (session->waiting && !session->room) runMatch(session);
+  // Claims on its players will get no answer.
+  failClaims([&process](const Claim& claim) { return claim.process == process; });
+  for (auto it = m_invitesOut.begin(); it != m_invitesOut.end();) {
+    it = it->second.process == process ? m_invitesOut.erase(it) : std::next(it);
   }
 }
 

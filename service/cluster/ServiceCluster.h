@@ -2,21 +2,25 @@
 // presence (which process holds each device), the relay between room-mates on different
 // processes and the heartbeats by which the processes notice each other go. Each concern has
 // its own file: ServiceCluster.cpp (the link, the channel, heartbeats), ClusterQueue.cpp,
-// ClusterPresence.cpp and ClusterRelay.cpp. Everything runs on the service's one thread.
+// ClusterPresence.cpp, ClusterInvitations.cpp and ClusterRelay.cpp. Everything runs on the service's one thread.
 //
 // In Redis (every key under "velmstone:"):
 //   alive:<process>   set every second with a time to live of 5 s; gone: the process is dead
 //   queue             the waiting players, a sorted set of "<process>:<connection>:<player id>"
 //                     scored by their ticket (queue:ticket counts up): oldest first
 //   device:<device>   "<process>:<connection>" of the device's live connection
+//   players           a hash of signed-in players: id -> "<process>:<connection>:<name>"
+//   online            the signed-in players' ids scored by the time they signed in
 //   process:<process> the channel each process listens on (see ClusterMessage.h)
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ClusterMessage.h"
 #include "RedisLink.h"
@@ -48,6 +52,15 @@ class ServiceCluster {
   // A device's hello was accepted here: its connection elsewhere ends.
   void helloDone(const std::shared_ptr<Session>& session);
   void closed(Session& session);
+  // Invitations between processes.
+  void signedIn(Session& session);
+  void signedOut(Session& session);
+  // Sends the invite list with every process's signed-in players.
+  void listOnline(const std::shared_ptr<Session>& session);
+  // Invites a player who is not on this process.
+  void invite(const std::shared_ptr<Session>& session, const std::string& target);
+  // Takes the newest invitation from another process; false when there is none.
+  bool acceptInvitation(const std::shared_ptr<Session>& session);
   // Passes a payload from a member here to its room-mate on another process.
   void relay(Member& from, RemoteMember& target, const std::string& payload);
   // A member here left a room it shared with `remote`; the remote's process is told.
@@ -59,14 +72,23 @@ class ServiceCluster {
   struct Claim {
     std::string process;
     uint64_t session = 0;
+    bool invitation = false;  // taking an invitation, not a waiting player's seat
+  };
+  struct Invitation {
+    std::string process;
+    uint64_t session = 0;
+    std::string name, id;
   };
 
   void onUp();
   void onDown();
   void onMessage(const std::string& text);
   void heartbeat();
+  void requeue();
   void checkPeers();
   void processGone(const std::string& process);
+  // Ends the open claims `which` picks, as their answer would have.
+  void failClaims(const std::function<bool(const Claim&)>& which);
   void send(const std::string& process, ClusterMessage message);
   std::shared_ptr<Session> local(uint64_t id) const;
   std::shared_ptr<RemoteMember> keepRemote(const ClusterMessage& message);
@@ -82,6 +104,10 @@ class ServiceCluster {
   std::string entry(const Session& session) const;
   // ClusterPresence.cpp
   void onKick(const ClusterMessage& message);
+  // ClusterInvitations.cpp
+  void onInvite(const ClusterMessage& message);
+  void onInviteAnswer(const ClusterMessage& message);
+  void onAccept(const ClusterMessage& message);
   // ClusterRelay.cpp
   void onRelayed(const ClusterMessage& message);
   void onLeave(const ClusterMessage& message);
@@ -90,12 +116,17 @@ class ServiceCluster {
   const std::string m_process;
   RedisLink m_link;
   asio::steady_timer m_heartbeat;
+  unsigned m_beats = 0;
   // Connections here that a message may address, by their id.
   std::unordered_map<uint64_t, std::weak_ptr<Session>> m_byId;
   // Players here in the shared queue (or on their way in), by connection id.
   std::map<uint64_t, std::weak_ptr<Session>> m_queued;
   // Open claims of players here on waiting players elsewhere, by the claimer's connection id.
   std::map<uint64_t, Claim> m_claims;
+  // Invitations asked of other processes and not yet answered, by the inviter's connection id.
+  std::map<uint64_t, Claim> m_invitesOut;
+  // Invitations from other processes, by the invited player's id: oldest first.
+  std::map<std::string, std::vector<Invitation>> m_remoteInvites;
   // Room-mates on other processes, by their process.
   std::map<std::string, std::set<std::shared_ptr<RemoteMember>>> m_remotes;
 };
