@@ -1,5 +1,5 @@
 // Cluster benchmark: 1, 2 and 4 game service processes on one redis-server that the tool
-// starts itself on a port it picks, under the relay load generator. For each count it prints
+// starts itself on a port it picks (as the tests start theirs), under the relay load generator. For each count it prints
 //   - relayed messages per second in total, flat out (16 payloads in flight per room), with
 //     both members of every room on one process ("local") and on two ("across");
 //   - the paced round trip (a payload per room every ~200 ms), p50 and p99, local and across;
@@ -12,7 +12,6 @@
 //   cluster_bench [rooms] [seconds per run] [players]
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -35,9 +33,8 @@
 
 #include "GameService.h"
 #include "PostgresServer.h"
+#include "RedisServer.h"
 #include "RelayLoad.h"
-
-extern char** environ;
 
 namespace {
 
@@ -68,87 +65,6 @@ double cpuSeconds(pid_t pid) {
   }
   return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
-
-// A free loopback port: the system picks one for a socket that is closed again at once.
-unsigned short pickPort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io, asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
-
-// redis-server on a port picked here, keeping nothing on disk.
-class RedisServer {
- public:
-  ~RedisServer() { stop(); }
-
-  bool start(std::string& error) {
-    m_dir = std::filesystem::temp_directory_path() / ("cluster-bench-redis-" + std::to_string(getpid()));
-    std::filesystem::create_directories(m_dir);
-    // The picked port may be taken by someone else before redis binds it: try again then.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-      m_port = pickPort();
-      std::vector<std::string> args = {"redis-server", "--port", std::to_string(m_port), "--bind", "127.0.0.1",
-                                       "--save", "", "--appendonly", "no", "--dir", m_dir.string(),
-                                       "--loglevel", "warning", "--maxclients", "10000"};
-      std::vector<char*> argv;
-      for (std::string& arg : args) argv.push_back(arg.data());
-      argv.push_back(nullptr);
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-      const int spawned = posix_spawnp(&m_pid, "redis-server", &actions, nullptr, argv.data(), environ);
-      posix_spawn_file_actions_destroy(&actions);
-      if (spawned != 0) {
-        m_pid = -1;
-        error = "cannot run redis-server (Debian package redis-server)";
-        return false;
-      }
-      if (answers()) return true;
-      stop();
-    }
-    error = "redis-server did not answer on a picked port";
-    return false;
-  }
-  void stop() {
-    if (m_pid > 0) {
-      kill(m_pid, SIGTERM);
-      waitpid(m_pid, nullptr, 0);
-    }
-    m_pid = -1;
-    std::error_code ignored;
-    if (!m_dir.empty()) std::filesystem::remove_all(m_dir, ignored);
-  }
-  unsigned short port() const { return m_port; }
-  pid_t pid() const { return m_pid; }
-
- private:
-  // Waits up to 5 s for "+PONG" (false when the server ended first).
-  bool answers() {
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (Clock::now() < deadline) {
-      if (waitpid(m_pid, nullptr, WNOHANG) == m_pid) {
-        m_pid = -1;
-        return false;
-      }
-      try {
-        asio::io_context io;
-        asio::ip::tcp::socket socket(io);
-        socket.connect(asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), m_port));
-        asio::write(socket, asio::buffer(std::string("PING\r\n")));
-        char reply[8] = {};
-        asio::read(socket, asio::buffer(reply, 7));
-        if (std::string(reply, 5) == "+PONG") return true;
-      } catch (const std::exception&) {
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  }
-
-  pid_t m_pid = -1;
-  unsigned short m_port = 0;
-  std::filesystem::path m_dir;
-};
 
 // One game service in a child process on one thread, its options read as the program reads
 // its command line; the limits meant for devices are lifted for the generator. Forked while
@@ -541,12 +457,11 @@ int main(int argc, char** argv) {
   raiseFiles();
 
   RedisServer redis;
-  std::string error;
-  if (!redis.start(error)) {
-    std::fprintf(stderr, "cluster_bench: %s\n", error.c_str());
+  if (!redis.ok()) {
+    std::fprintf(stderr, "cluster_bench: %s\n", redis.error().c_str());
     return 1;
   }
-  const std::string redisUrl = "redis://127.0.0.1:" + std::to_string(redis.port());
+  const std::string redisUrl = redis.url();
   // The cluster is there when the program's options know it.
   const bool haveCluster = vs::parseServiceOptions({"--cluster", redisUrl}).error.empty();
   std::printf("game service processes on one redis-server (%s): %d rooms, %.1f s per run, %d players matched\n",
@@ -582,6 +497,5 @@ int main(int argc, char** argv) {
       matchRow(setup, players, redisUrl, postgres.url(name));
     }
   }
-  redis.stop();
   return 0;
 }

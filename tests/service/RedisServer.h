@@ -51,6 +51,7 @@ class RedisServer {
   bool ok() const { return m_pid > 0; }
   const std::string& error() const { return m_error; }
   unsigned short port() const { return m_port; }
+  pid_t pid() const { return m_pid; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(m_port); }
 
   // Stops the server and waits for it to end.

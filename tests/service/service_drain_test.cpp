@@ -1,6 +1,7 @@
 // The program's drain before a restart: on SIGTERM it takes no new connections, lets go of
 // players outside a room, keeps relaying in the rooms and exits once they end; a second
-// signal, SIGINT, or the drain's time limit stops it at once.
+// signal, SIGINT, or the drain's time limit stops it at once. In a cluster a room whose other
+// member is on another process finishes the same way.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "LineClient.h"
+#include "RedisServer.h"
 #include "ServiceProgram.h"
 
 namespace {
@@ -109,5 +111,52 @@ TEST(ServiceDrain, StopsAtOnceOnASecondSignalOrWhenItsTimeIsUp) {
       EXPECT_TRUE(member->closedByPeer());
     }
     EXPECT_EQ(program.waitExit(LineClient::kWait), 0) << program.errors();
+  }
+}
+
+TEST(ServiceDrain, ARoomAcrossProcessesFinishesOnTheDrainingOne) {
+  // Either member may end the room: the one on the draining process, or the other, whose
+  // leaving reaches the draining process through the cluster.
+  for (const bool drainingSideLeaves : {true, false}) {
+    SCOPED_TRACE(drainingSideLeaves ? "the draining side leaves" : "the other side leaves");
+    RedisServer redis;
+    ASSERT_TRUE(redis.ok()) << redis.error();
+    const std::vector<std::string> options = {"--no-practice", "--idle", "300", "--cluster", redis.url()};
+    ServiceProgram draining(options), staying(options);
+    ASSERT_NE(draining.port(), 0) << draining.errors();
+    ASSERT_NE(staying.port(), 0) << staying.errors();
+    LineClient here(draining.port()), there(staying.port());
+    ASSERT_TRUE(here.signIn("dev-drain-here", "Here"));
+    ASSERT_TRUE(there.signIn("dev-drain-there", "There"));
+    here.request("startmatch");
+    there.request("startmatch");
+    ASSERT_TRUE(here.waitForData("setopp").has_value());
+    ASSERT_TRUE(there.waitForData("setopp").has_value());
+    LineClient idle(draining.port());
+    ASSERT_TRUE(idle.signIn("dev-drain-idle", "Idle"));
+
+    draining.signal(SIGTERM);
+    ASSERT_TRUE(idle.waitClosed());
+    EXPECT_FALSE(LineClient(draining.port()).connected());
+    ASSERT_TRUE(here.send(LineClient::sendMessage("to there")));
+    const auto atThere = there.waitFor("onmessage");
+    ASSERT_TRUE(atThere.has_value());
+    EXPECT_EQ((*atThere)["ret_msg"], "to there");
+    ASSERT_TRUE(there.send(LineClient::sendMessage("to here")));
+    const auto atHere = here.waitFor("onmessage");
+    ASSERT_TRUE(atHere.has_value());
+    EXPECT_EQ((*atHere)["ret_msg"], "to here");
+    EXPECT_TRUE(draining.running());
+
+    LineClient& leaver = drainingSideLeaves ? here : there;
+    LineClient& other = drainingSideLeaves ? there : here;
+    leaver.request("leavematch");
+    EXPECT_TRUE(leaver.waitForData("myoutend").has_value());
+    EXPECT_TRUE(other.waitForData("oppout").has_value());
+    EXPECT_TRUE(here.waitClosed());
+    EXPECT_EQ(draining.waitExit(LineClient::kWait), 0) << draining.errors();
+    // The other process goes on serving its player.
+    there.request("googleleaderboard");
+    EXPECT_TRUE(there.waitFor("googleleaderboard").has_value());
   }
 }
