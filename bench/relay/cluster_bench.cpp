@@ -1,8 +1,9 @@
 // Cluster benchmark: 1, 2 and 4 game service processes on one redis-server that the tool
 // starts itself on a port it picks (as the tests start theirs), under the relay load generator. For each count it prints
 //   - relayed messages per second in total, flat out (16 payloads in flight per room), with
-//     both members of every room on one process ("local") and on two ("across");
-//   - the paced round trip (a payload per room every ~200 ms), p50 and p99, local and across;
+//     both members of every room on one process ("local"), on two ("across"), and spread as
+//     a load balancer spreads players, 1 room in N local ("spread");
+//   - the paced round trip (a payload per room every ~200 ms), p50 and p99, for each;
 //   - the CPU the service processes and Redis spent per million relayed messages;
 //   - the time for players spread over the processes to sign in and all be matched, and
 //     whether every one was matched exactly once with a player who was matched with them;
@@ -165,12 +166,15 @@ class Cluster {
     return total;
   }
 
+  enum class Placing { Local, Across, Spread };
   // Rooms formed one after the other (so each pair can only be matched with itself): room r
-  // has its first member on process r % N and its second there too or on the next one.
-  bool formRooms(int rooms, bool across) {
+  // has its first member on process r % N and its second there too, on the next one, or
+  // (spread) on each process in turn.
+  bool formRooms(int rooms, Placing placing) {
     for (int room = 0; room < rooms; ++room) {
       const int home = room % processes();
-      const int away = across ? (home + 1) % processes() : home;
+      const int offset = placing == Placing::Local ? 0 : placing == Placing::Across ? 1 : room / processes();
+      const int away = (home + offset) % processes();
       const std::size_t thread = static_cast<std::size_t>(room) % m_ios.size();
       Client* pair[2];
       for (int side = 0; side < 2; ++side) {
@@ -409,15 +413,17 @@ std::string processesText(const Setup& setup) {
 }
 
 // Prints one line of relay figures, or why there are none.
-void relayRow(const Setup& setup, bool across, int rooms, double seconds, const std::string& redisUrl, pid_t redis) {
-  std::printf("  %-14s %-7s", processesText(setup).c_str(), across ? "across" : "local");
+void relayRow(const Setup& setup, Cluster::Placing placing, int rooms, double seconds, const std::string& redisUrl,
+              pid_t redis) {
+  std::printf("  %-14s %-7s", processesText(setup).c_str(),
+              placing == Cluster::Placing::Local ? "local" : placing == Cluster::Placing::Across ? "across" : "spread");
   std::fflush(stdout);
   Cluster cluster(setup.processes, setup.cluster ? redisUrl : std::string());
   if (cluster.failed()) {
     std::printf(" the service did not start\n");
     return;
   }
-  if (!cluster.formRooms(rooms, across)) {
+  if (!cluster.formRooms(rooms, placing)) {
     std::printf(" the rooms could not be formed\n");
     return;
   }
@@ -475,8 +481,10 @@ int main(int argc, char** argv) {
   std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s\n", "", "", "", "", "", "per M msgs", "per M msgs",
               "CPU %", "CPU %");
   for (const Setup& setup : setups) {
-    relayRow(setup, false, rooms, seconds, redisUrl, setup.cluster ? redis.pid() : -1);
-    if (setup.processes > 1) relayRow(setup, true, rooms, seconds, redisUrl, redis.pid());
+    relayRow(setup, Cluster::Placing::Local, rooms, seconds, redisUrl, setup.cluster ? redis.pid() : -1);
+    if (setup.processes == 1) continue;
+    relayRow(setup, Cluster::Placing::Across, rooms, seconds, redisUrl, redis.pid());
+    relayRow(setup, Cluster::Placing::Spread, rooms, seconds, redisUrl, redis.pid());
   }
   std::printf("  sign-in and match of %d players spread over the processes, then each keeps a score and a\n"
               "  cloud record and reads the leaderboard (PostgreSQL: one server for all, fsync off):\n", players);
