@@ -52,7 +52,16 @@ void ServiceCluster::stop() {
 
 void ServiceCluster::onUp() {
   m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
-  // Players who waited while Redis was away take their place in the queue again.
+  // A Redis that was restarted has forgotten who is here: the devices and players here are
+  // put back where nobody took their place meanwhile. Players who waited while Redis was
+  // away take their place in the queue again.
+  for (const auto& [id, weak] : m_byId) {
+    const auto session = weak.lock();
+    if (!session || !session->open()) continue;
+    const std::string mine = m_process + ":" + std::to_string(id);
+    if (!session->device.empty()) m_link.command({"SET", "velmstone:device:" + session->device, mine, "NX"});
+    if (session->signedIn) signedIn(*session, true);
+  }
   requeue();
 }
 

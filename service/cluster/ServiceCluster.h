@@ -53,7 +53,8 @@ class ServiceCluster {
   void helloDone(const std::shared_ptr<Session>& session);
   void closed(Session& session);
   // Invitations between processes.
-  void signedIn(Session& session);
+  // `again`: said once more after Redis was away, keeping what a newer sign-in wrote.
+  void signedIn(Session& session, bool again = false);
   void signedOut(Session& session);
   // Sends the invite list with every process's signed-in players.
   void listOnline(const std::shared_ptr<Session>& session);

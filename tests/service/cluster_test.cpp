@@ -288,6 +288,11 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
     for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is back")) << service->log();
     LineClient d(cluster.port(0));
     ASSERT_TRUE(d.signIn("dev-d", "Delta"));
+    // Who signed in before is known again, even to a Redis that restarted empty.
+    std::set<std::string> online;
+    const Json::Value listed = inviteList(d);
+    for (const Json::Value& row : listed["online"]) online.insert(row["name"].asString());
+    EXPECT_EQ(online, (std::set<std::string>{"Alpha", "Beta", "Gamma"}));
     c.request("startmatch");
     ASSERT_TRUE(queued(cluster.redis, 1));
     d.request("startmatch");
