@@ -286,6 +286,7 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
 
     ASSERT_TRUE(outage.back(cluster.redis)) << cluster.redis.error();
     for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is back")) << service->log();
+    ASSERT_TRUE(allLinked(cluster.redis, 2));
     LineClient d(cluster.port(0));
     ASSERT_TRUE(d.signIn("dev-d", "Delta"));
     // Who signed in before is known again, even to a Redis that restarted empty.
