@@ -302,6 +302,37 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
   }
 }
 
+TEST(Cluster, AProcessThatLostRedisEndsItsRoomsOnBothSides) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient a(cluster.port(0)), b(cluster.port(1));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  ASSERT_EQ(opponent(a)["name"], "Beta");
+  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  // Only process 0's connections to Redis are cut (they carry its port in their name).
+  const std::string clients = cluster.redis.command("CLIENT LIST");
+  const std::string mark = "-" + std::to_string(cluster.port(0)) + " ";
+  int cut = 0;
+  for (std::size_t start = 0; start < clients.size();) {
+    const std::size_t end = std::min(clients.find('\n', start), clients.size());
+    const std::string row = clients.substr(start, end - start);
+    start = end + 1;
+    const std::size_t name = row.find("name=velmstone-");
+    if (name == std::string::npos || row.find(mark, name) == std::string::npos) continue;
+    const std::size_t addr = row.find("addr=") + 5;
+    cluster.redis.command("CLIENT KILL ADDR " + row.substr(addr, row.find(' ', addr) - addr));
+    ++cut;
+  }
+  ASSERT_EQ(cut, 2) << clients;
+  // The side that lost Redis ends the room at once; the other hears it once the link is back.
+  EXPECT_TRUE(a.waitForData("oppout"));
+  EXPECT_TRUE(b.waitForData("oppout"));
+}
+
 TEST(Cluster, ThePracticePlayerTakesTheSeatOnceOnTheWaitingPlayersProcess) {
   RedisServer redis;
   ASSERT_TRUE(redis.ok()) << redis.error();
