@@ -2,7 +2,8 @@
 // runs on the service's one thread. Each concern has its own file: ServiceCore.cpp (listening,
 // the dispatch of requests, the output budget), ServiceSignIn.cpp, ServiceMatching.cpp,
 // ServiceInvitations.cpp, ServiceRooms.cpp, ServiceRelay.cpp, ServiceRecords.cpp and
-// ServiceFaults.cpp; the records sit behind the ServiceStore interface.
+// ServiceFaults.cpp; the records sit behind the ServiceStore interface. With --cluster the
+// queue, presence, invitations and the relay reach other processes through cluster/.
 #pragma once
 
 #include <asio.hpp>
