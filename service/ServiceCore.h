@@ -3,6 +3,8 @@
 // the dispatch of requests, the output budget), ServiceSignIn.cpp, ServiceMatching.cpp,
 // ServiceInvitations.cpp, ServiceRooms.cpp, ServiceRelay.cpp, ServiceRecords.cpp and
 // ServiceFaults.cpp and ServiceDrain.cpp; the records sit behind the ServiceStore interface.
+// With --cluster the queue, presence, invitations and the relay reach other processes
+// through cluster/.
 #pragma once
 
 #include <asio.hpp>

@@ -69,13 +69,19 @@ bool parsePlayer(const std::string& value, std::string& process, uint64_t& sessi
 
 }  // namespace
 
-void ServiceCluster::signedIn(Session& session) {
+void ServiceCluster::signedIn(Session& session, bool again) {
   m_byId[session.id] = session.self();
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
-  m_link.command({"HSET", kPlayers, session.playerId, m_process + ":" + std::to_string(session.id) + ":" + session.name});
-  m_link.command({"ZADD", kOnline, std::to_string(now), session.playerId});
+  const std::string entry = m_process + ":" + std::to_string(session.id) + ":" + session.name;
+  // Again (after Redis was away): only where no newer sign-in took the place.
+  m_link.command({again ? "HSETNX" : "HSET", kPlayers, session.playerId, entry});
+  if (again) {
+    m_link.command({"ZADD", kOnline, "NX", std::to_string(now), session.playerId});
+  } else {
+    m_link.command({"ZADD", kOnline, std::to_string(now), session.playerId});
+  }
 }
 
 void ServiceCluster::signedOut(Session& session) {
@@ -92,6 +98,9 @@ void ServiceCluster::listOnline(const std::shared_ptr<Session>& session) {
         const auto session = weak.lock();
         if (!session || !session->open()) return;
         std::vector<std::pair<std::string, std::string>> online;
+        if (reply && reply->type == REDIS_REPLY_ERROR) {
+          m_core.log(LogLevel::Warning, "the invite list's script failed: " + std::string(reply->str, reply->len));
+        }
         if (reply && reply->type == REDIS_REPLY_ARRAY) {
           for (std::size_t i = 0; i + 1 < reply->elements; i += 2) {
             const redisReply* id = reply->element[i];

@@ -76,8 +76,8 @@ constexpr auto kAnswerTime = std::chrono::seconds(3);
 }  // namespace
 
 RedisLink::RedisLink(asio::io_context& io, std::string host, unsigned short port, std::string channel,
-                     Handlers handlers)
-    : m_io(io), m_host(std::move(host)), m_port(port), m_channel(std::move(channel)),
+                     std::string name, Handlers handlers)
+    : m_io(io), m_host(std::move(host)), m_port(port), m_channel(std::move(channel)), m_name(std::move(name)),
       m_handlers(std::move(handlers)), m_retry(io), m_watch(io) {}
 
 RedisLink::~RedisLink() { stop(); }
@@ -180,6 +180,7 @@ void RedisLink::onConnect(const redisAsyncContext* context, int status) {
     return;
   }
   connection->connected = true;
+  redisAsyncCommand(connection->context, nullptr, nullptr, "CLIENT SETNAME %b", link.m_name.data(), link.m_name.size());
   if (connection->subscriber) {
     redisAsyncCommand(connection->context, onChannel, &link, "SUBSCRIBE %b", link.m_channel.data(),
                       link.m_channel.size());

@@ -30,7 +30,9 @@ class RedisLink {
     std::function<void(const std::string&)> log;      // warnings
   };
 
-  RedisLink(asio::io_context& io, std::string host, unsigned short port, std::string channel, Handlers handlers);
+  // `name`: how both connections show in Redis's client list.
+  RedisLink(asio::io_context& io, std::string host, unsigned short port, std::string channel, std::string name,
+            Handlers handlers);
   ~RedisLink();
   RedisLink(const RedisLink&) = delete;
   RedisLink& operator=(const RedisLink&) = delete;
@@ -67,6 +69,7 @@ class RedisLink {
   std::string m_host;
   unsigned short m_port;
   std::string m_channel;
+  std::string m_name;
   Handlers m_handlers;
   std::unique_ptr<Connection> m_commands;
   std::unique_ptr<Connection> m_subscriber;

@@ -18,6 +18,7 @@ namespace {
 constexpr auto kBeat = std::chrono::seconds(1);
 constexpr const char* kAliveMilliseconds = "5000";
 constexpr unsigned kBeatsPerRequeue = 5;
+constexpr std::size_t kMaxUnsentLeaves = 65536;
 
 }  // namespace
 
@@ -25,6 +26,7 @@ ServiceCluster::ServiceCluster(ServiceCore& core)
     : m_core(core),
       m_process(randomHex(8)),
       m_link(core.io(), core.config().clusterHost, core.config().clusterPort, "velmstone:process:" + m_process,
+             "velmstone-" + m_process + "-" + std::to_string(core.port()),
              RedisLink::Handlers{[this] { onUp(); }, [this] { onDown(); },
                                  [this](const std::string& text) { onMessage(text); },
                                  [this](const std::string& text) { m_core.log(LogLevel::Warning, text); }}),
@@ -52,7 +54,19 @@ void ServiceCluster::stop() {
 
 void ServiceCluster::onUp() {
   m_link.command({"SET", "velmstone:alive:" + m_process, "1", "PX", kAliveMilliseconds});
-  // Players who waited while Redis was away take their place in the queue again.
+  const auto leaves = std::move(m_unsentLeaves);
+  m_unsentLeaves.clear();
+  for (const auto& [process, leave] : leaves) send(process, leave);
+  // A Redis that was restarted has forgotten who is here: the devices and players here are
+  // put back where nobody took their place meanwhile. Players who waited while Redis was
+  // away take their place in the queue again.
+  for (const auto& [id, weak] : m_byId) {
+    const auto session = weak.lock();
+    if (!session || !session->open()) continue;
+    const std::string mine = m_process + ":" + std::to_string(id);
+    if (!session->device.empty()) m_link.command({"SET", "velmstone:device:" + session->device, mine, "NX"});
+    if (session->signedIn) signedIn(*session, true);
+  }
   requeue();
 }
 
@@ -72,7 +86,17 @@ void ServiceCluster::onDown() {
   m_remotes.clear();
   for (const auto& [process, members] : remotes) {
     for (const auto& remote : members) {
-      if (remote->room) m_core.leave(*remote, false);
+      if (!remote->room) continue;
+      // The other side may not have lost Redis: it is told once the link is back.
+      const auto mate = remote->room->other(*remote);
+      if (mate && !mate->isRemote() && !mate->isPractice() && m_unsentLeaves.size() < kMaxUnsentLeaves) {
+        ClusterMessage leave;
+        leave.type = "leave";
+        leave.from = static_cast<Session&>(*mate).id;
+        leave.to = remote->session;
+        m_unsentLeaves.emplace_back(remote->process, leave);
+      }
+      m_core.leave(*remote, false);
     }
   }
   failClaims([](const Claim&) { return true; });

@@ -53,7 +53,8 @@ class ServiceCluster {
   void helloDone(const std::shared_ptr<Session>& session);
   void closed(Session& session);
   // Invitations between processes.
-  void signedIn(Session& session);
+  // `again`: said once more after Redis was away, keeping what a newer sign-in wrote.
+  void signedIn(Session& session, bool again = false);
   void signedOut(Session& session);
   // Sends the invite list with every process's signed-in players.
   void listOnline(const std::shared_ptr<Session>& session);
@@ -127,6 +128,8 @@ class ServiceCluster {
   std::map<uint64_t, Claim> m_invitesOut;
   // Invitations from other processes, by the invited player's id: oldest first.
   std::map<std::string, std::vector<Invitation>> m_remoteInvites;
+  // "leave" messages for rooms that ended while Redis was away, sent once it is back.
+  std::vector<std::pair<std::string, ClusterMessage>> m_unsentLeaves;
   // Room-mates on other processes, by their process.
   std::map<std::string, std::set<std::shared_ptr<RemoteMember>>> m_remotes;
 };

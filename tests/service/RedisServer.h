@@ -75,7 +75,8 @@ class RedisServer {
     stopServer();
     return startServer();
   }
-  // Sends one command in Redis's inline form and returns the first line of the answer.
+  // Sends one command in Redis's inline form and returns the first line of the answer, or
+  // the whole text of a bulk answer.
   std::string command(const std::string& line) const {
     const int fd = connectTo(m_port);
     if (fd < 0) return std::string();
@@ -90,8 +91,21 @@ class RedisServer {
       if (n <= 0) break;
       answer.append(chunk, static_cast<size_t>(n));
     }
+    const std::size_t end = answer.find("\r\n");
+    if (answer.size() > 1 && answer[0] == '$' && end != std::string::npos && answer[1] != '-') {
+      const std::size_t length = std::stoul(answer.substr(1, end - 1));
+      while (answer.size() < end + 2 + length) {
+        pollfd entry{fd, POLLIN, 0};
+        if (::poll(&entry, 1, 10000) <= 0) break;
+        const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+        if (n <= 0) break;
+        answer.append(chunk, static_cast<size_t>(n));
+      }
+      ::close(fd);
+      return answer.substr(end + 2, length);
+    }
     ::close(fd);
-    return answer.substr(0, answer.find("\r\n"));
+    return answer.substr(0, end);
   }
 
  private:

@@ -286,14 +286,51 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
 
     ASSERT_TRUE(outage.back(cluster.redis)) << cluster.redis.error();
     for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is back")) << service->log();
+    ASSERT_TRUE(allLinked(cluster.redis, 2));
     LineClient d(cluster.port(0));
     ASSERT_TRUE(d.signIn("dev-d", "Delta"));
+    // Who signed in before is known again, even to a Redis that restarted empty.
+    std::set<std::string> online;
+    const Json::Value listed = inviteList(d);
+    for (const Json::Value& row : listed["online"]) online.insert(row["name"].asString());
+    EXPECT_EQ(online, (std::set<std::string>{"Alpha", "Beta", "Gamma"}));
     c.request("startmatch");
     ASSERT_TRUE(queued(cluster.redis, 1));
     d.request("startmatch");
     EXPECT_EQ(opponent(c)["name"], "Delta");
     EXPECT_EQ(opponent(d)["name"], "Gamma");
   }
+}
+
+TEST(Cluster, AProcessThatLostRedisEndsItsRoomsOnBothSides) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient a(cluster.port(0)), b(cluster.port(1));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  ASSERT_EQ(opponent(a)["name"], "Beta");
+  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  // Only process 0's connections to Redis are cut (they carry its port in their name).
+  const std::string clients = cluster.redis.command("CLIENT LIST");
+  const std::string mark = "-" + std::to_string(cluster.port(0)) + " ";
+  int cut = 0;
+  for (std::size_t start = 0; start < clients.size();) {
+    const std::size_t end = std::min(clients.find('\n', start), clients.size());
+    const std::string row = clients.substr(start, end - start);
+    start = end + 1;
+    const std::size_t name = row.find("name=velmstone-");
+    if (name == std::string::npos || row.find(mark, name) == std::string::npos) continue;
+    const std::size_t addr = row.find("addr=") + 5;
+    cluster.redis.command("CLIENT KILL ADDR " + row.substr(addr, row.find(' ', addr) - addr));
+    ++cut;
+  }
+  ASSERT_EQ(cut, 2) << clients;
+  // The side that lost Redis ends the room at once; the other hears it once the link is back.
+  EXPECT_TRUE(a.waitForData("oppout"));
+  EXPECT_TRUE(b.waitForData("oppout"));
 }
 
 TEST(Cluster, ThePracticePlayerTakesTheSeatOnceOnTheWaitingPlayersProcess) {
