@@ -87,11 +87,11 @@ protected:
     void evenRace(const std::string& round, double delaySeconds)
     {
         ASSERT_NO_FATAL_FAILURE(startService("service-" + round));
-        // Nobody leaves before both boards are up: the service drops the messages a delay
-        // holds when a player leaves, which no real network does to messages already sent.
+        // Each quits once its board is up; what a delay still holds for the other arrives
+        // before the notice that it left.
         const std::string script = kReachMatch + waitForGo(round) +
                                    "solve 0.2\nsolve 0.2\nsolve 0.2\nwaitfor matchBoard 40\n" + kPrintResult +
-                                   "echo printed\n" + waitForGo("leave-" + round);
+                                   "echo printed\n";
         auto alice = startGame("Alice", script);
         auto bob = startGame("Bob", script);
         if (delaySeconds > 0) {
@@ -101,7 +101,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, round));
         ASSERT_TRUE(alice->waitForLine("printed", kProcessWait)) << alice->output();
         ASSERT_TRUE(bob->waitForLine("printed", kProcessWait)) << bob->output();
-        m_folder.write("go-leave-" + round, "go\n");
         expectFinished(*alice, "Alice");
         expectFinished(*bob, "Bob");
         // Whoever finished first ended the other's match, maybe on its third map.
