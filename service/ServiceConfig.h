@@ -35,7 +35,7 @@ struct ServiceConfig {
   unsigned short clusterPort = 0;
   bool verbose = false;                // log every request, not only refusals and cuts
   // The program drains on SIGTERM (see GameService::drain) for at most this long: a whole
-  // match with its start and result, so a rolling restart cuts no room short.
+  // match with its start and result, so a rolling restart lets a match under way finish.
   double drainSeconds = 120.0;
   bool faults = false;                 // honour the "fault" requests
   // The practice player: seated after this long alone in the auto-match queue, one move

@@ -46,10 +46,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velmstone-service: draining: no new players; stopping once the rooms end (at most %g s)\n",
                  config.drainSeconds);
     std::fflush(stderr);
-    service.drain(config.drainSeconds, [&signals_io](std::size_t roomsLeft) {
-      if (roomsLeft > 0) std::fprintf(stderr, "velmstone-service: the drain's time is up; %zu rooms end now\n", roomsLeft);
-      asio::post(signals_io, [&signals_io] { signals_io.stop(); });
-    });
+    // The service logs the rooms a drain that ran out of time leaves.
+    service.drain(config.drainSeconds,
+                  [&signals_io](std::size_t) { asio::post(signals_io, [&signals_io] { signals_io.stop(); }); });
     signals.async_wait(onSignal);
   };
   signals.async_wait(onSignal);
