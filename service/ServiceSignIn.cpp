@@ -97,6 +97,7 @@ void ServiceCore::signIn(Session& session) {
       }
     }
   }
+  handOverEndReport(session);
 }
 
 void ServiceCore::signOut(Session& session) {
