@@ -21,6 +21,7 @@ bool ServiceCore::relay(Member& from, const std::string& payload) {
   if (line.size() > kMaxLineBytes) return false;
   // A room-mate on another process: its own process numbers the message and applies its faults.
   if (target->isRemote()) {
+    if (!from.isPractice()) noteMatchPayload(*from.room, from, payload, true);
     if (m_cluster) m_cluster->relay(from, static_cast<RemoteMember&>(*target), payload);
     return true;
   }

@@ -215,6 +215,9 @@ std::shared_ptr<RemoteMember> ServiceCluster::keepRemote(const ClusterMessage& m
   auto remote = std::make_shared<RemoteMember>(m_core.io(), message.process, message.from);
   remote->name = message.name;
   remote->playerId = message.id;
+  // Records are kept by the member's own process; here it only needs a key no player here
+  // has, for the end reports of its room.
+  remote->playerKey = -static_cast<int64_t>(++m_remoteKeys);
   m_remotes[message.process].insert(remote);
   return remote;
 }

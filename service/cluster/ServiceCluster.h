@@ -118,6 +118,7 @@ class ServiceCluster {
   RedisLink m_link;
   asio::steady_timer m_heartbeat;
   unsigned m_beats = 0;
+  uint64_t m_remoteKeys = 0;
   // Connections here that a message may address, by their id.
   std::unordered_map<uint64_t, std::weak_ptr<Session>> m_byId;
   // Players here in the shared queue (or on their way in), by connection id.
