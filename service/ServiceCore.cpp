@@ -14,7 +14,13 @@
 
 namespace vs {
 
-ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io), m_acceptRetry(m_io) {
+ServiceCore::ServiceCore(const ServiceConfig& config)
+    : m_config(config),
+      m_idleList(m_io, [](IdleList::Entry& entry) { static_cast<Session&>(entry).idleExpired(); }),
+      m_acceptor(m_io),
+      m_acceptRetry(m_io) {
+  m_idleList.setLimit(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(m_config.idleSeconds)));
   Json::StreamWriterBuilder builder;
   builder["indentation"] = "";
   builder["emitUTF8"] = true;
@@ -151,6 +157,7 @@ void ServiceCore::stop() {
   });
   m_thread.join();
   m_running = false;
+  m_idleList.clear();
   m_sessions.clear();
   m_devices.clear();
   m_waiting.clear();
@@ -158,7 +165,8 @@ void ServiceCore::stop() {
 }
 
 void ServiceCore::accept() {
-  m_acceptor.async_accept([this](const asio::error_code& code, asio::ip::tcp::socket socket) {
+  // The socket is made on the service's own io_context: smaller than one of a type-erased executor.
+  m_acceptor.async_accept(m_io, [this](const asio::error_code& code, SessionSocket socket) {
     if (code == asio::error::operation_aborted || !m_acceptor.is_open()) return;
     if (code) {
       // Out of file handles or another passing failure: trying again at once would spin, so

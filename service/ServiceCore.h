@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "IdleList.h"
 #include "RateBucket.h"
 #include "ServiceConfig.h"
 #include "ServiceMetrics.h"
@@ -61,6 +62,8 @@ class ServiceCore {
   void log(LogLevel level, const std::string& text) const;
   const ServiceConfig& config() const { return m_config; }
   asio::io_context& io() { return m_io; }
+  // The connections by their last sign of life, cut once quiet for the idle limit.
+  IdleList& idleList() { return m_idleList; }
   ServiceMetrics& metrics() { return m_metrics; }
   void countTlsFailure() { ++m_metrics.tlsHandshakeFailures; }
   // A line refused for `reason`, a connection cut by a limit for `reason` (names of the metrics).
@@ -131,6 +134,7 @@ class ServiceCore {
 
   ServiceConfig m_config;
   asio::io_context m_io;
+  IdleList m_idleList;
   std::unique_ptr<asio::ssl::context> m_tls;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_acceptRetry;
