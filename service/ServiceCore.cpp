@@ -2,8 +2,7 @@
 // rules' files, the output budget and the per-minute buckets.
 #include "ServiceCore.h"
 
-#include <sstream>
-
+#include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
 #include "FileLimit.h"
@@ -21,10 +20,6 @@ ServiceCore::ServiceCore(const ServiceConfig& config)
       m_acceptRetry(m_io) {
   m_idleList.setLimit(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<double>(m_config.idleSeconds)));
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  m_writer.reset(builder.newStreamWriter());
 }
 
 ServiceCore::~ServiceCore() { stop(); }
@@ -73,11 +68,7 @@ void ServiceCore::keepOutputBudget() {
   }
 }
 
-std::string ServiceCore::write(const Json::Value& value) {
-  std::ostringstream stream;
-  m_writer->write(value, &stream);
-  return stream.str();
-}
+std::string ServiceCore::write(const Json::Value& value) { return compactJson(value); }
 
 void ServiceCore::log(LogLevel level, const std::string& text) const {
   if (!m_config.log) return;
@@ -205,7 +196,7 @@ void ServiceCore::accept() {
       auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
       m_sessions.insert(session);
       ++m_addressConnections[address];
-      log(LogLevel::Info, "connected " + session->label());
+      if (m_config.verbose) log(LogLevel::Info, "connected " + session->label());
       session->start();
     }
     accept();
@@ -223,12 +214,7 @@ std::size_t ServiceCore::handledCount(const std::string& command) const {
   return found == m_counts.end() ? 0 : found->second;
 }
 
-Json::Value ServiceCore::setData(const Json::Value& payload) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return event("onsetdata", "0", Json::writeString(builder, payload));
-}
+Json::Value ServiceCore::setData(const Json::Value& payload) { return event("onsetdata", "0", compactJson(payload)); }
 
 void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json::Value& request) {
   const std::string command = request["command"].asString();
@@ -374,7 +360,7 @@ void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
     m_addressConnections.erase(count);
   }
   if (m_stopping) return;
-  log(LogLevel::Info, "closed " + session->label());
+  if (m_config.verbose) log(LogLevel::Info, "closed " + session->label());
   leave(*session, false);
   session->signedIn = false;
 }

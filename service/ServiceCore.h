@@ -144,7 +144,6 @@ class ServiceCore {
   bool m_stopping = false;
   unsigned short m_port = 0;
   std::unique_ptr<ServiceStore> m_store;
-  std::unique_ptr<Json::StreamWriter> m_writer;
 
   uint64_t m_nextSession = 1;
   uint64_t m_nextRoom = 1;

@@ -5,19 +5,53 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+#include <cstring>
 #include <random>
 #include <vector>
 
 namespace vs {
 
+namespace {
+
+// Random bytes from OpenSSL's source, drawn a block at a time: one draw costs about as much
+// for a few bytes as for a block, and salts and ids are wanted a few bytes at a time.
+class RandomPool {
+ public:
+  void fill(unsigned char* out, std::size_t bytes) {
+    while (bytes > 0) {
+      if (m_used == sizeof m_block) refill();
+      const std::size_t take = std::min(bytes, sizeof m_block - m_used);
+      std::memcpy(out, m_block + m_used, take);
+      // What was handed out is not kept.
+      OPENSSL_cleanse(m_block + m_used, take);
+      m_used += take;
+      out += take;
+      bytes -= take;
+    }
+  }
+
+ private:
+  void refill() {
+    if (RAND_bytes(m_block, sizeof m_block) != 1) {
+      // OpenSSL's source failed (it should not): the system's own still gives good bytes.
+      std::random_device source;
+      for (auto& byte : m_block) byte = static_cast<unsigned char>(source() & 0xffu);
+    }
+    m_used = 0;
+  }
+
+  unsigned char m_block[512];
+  std::size_t m_used = sizeof m_block;
+};
+
+}  // namespace
+
 std::string randomHex(std::size_t bytes) {
   static const char kHex[] = "0123456789abcdef";
+  thread_local RandomPool pool;
   std::vector<unsigned char> raw(bytes);
-  if (bytes > 0 && RAND_bytes(raw.data(), static_cast<int>(bytes)) != 1) {
-    // OpenSSL's source failed (it should not): the system's own still gives good bytes.
-    std::random_device source;
-    for (auto& byte : raw) byte = static_cast<unsigned char>(source() & 0xffu);
-  }
+  pool.fill(raw.data(), bytes);
   std::string text;
   text.reserve(bytes * 2);
   for (const unsigned char value : raw) {

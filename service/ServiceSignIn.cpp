@@ -47,7 +47,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
       refuse("The service cannot keep records right now.", "store failed at hello");
       return;
     case ServiceStore::DeviceResult::Registered:
-      log(LogLevel::Info, "registered a new device for player " + record.playerId);
+      if (m_config.verbose) log(LogLevel::Info, "registered a new device for player " + record.playerId);
       break;
     case ServiceStore::DeviceResult::Known:
       break;

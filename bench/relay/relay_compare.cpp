@@ -3,7 +3,10 @@
 // two threads of its own and reads the child's memory from /proc. It prints, for both:
 //   - relayed messages per second flat out (16 payloads in flight per room);
 //   - the paced round trip (a payload per room every ~200 ms), p50 and p99;
-//   - memory per idle connection (signed in, for the service);
+//   - memory per idle connection (signed in, for the service). The service's figure leaves out
+//     the bytes its SQLite store (in memory) took for the rows of the devices registered by
+//     that sign-in, which the reference has no counterpart of; those are shown in a row of
+//     their own, and so is the total with them;
 //   - the time to connect and pair 1,000 and 4,000 players (for the service: hello, sign-in
 //     and the auto-match);
 //   - whether the service holds 20,000 idle signed-in connections.
@@ -25,6 +28,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "GameService.h"
 #include "ReferenceRelay.h"
@@ -50,17 +55,29 @@ int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Cl
 
 enum class Kind { Service, Reference };
 
-// A server in a child process: its pid and port. Stopped (SIGTERM) by stop().
+// A server in a child process: its pid and port. Stopped (SIGTERM) by stop(). It answers
+// storeBytes() over a pair of pipes.
 struct Child {
   pid_t pid = -1;
   unsigned short port = 0;
+  int askFd = -1, answerFd = -1;
 
   static Child start(Kind kind) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
+    int pipeFds[2], askFds[2], answerFds[2];
+    if (pipe(pipeFds) != 0 || pipe(askFds) != 0 || pipe(answerFds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeFds[0]);
+      close(askFds[1]);
+      close(answerFds[0]);
+      // Each byte asked is answered with the bytes SQLite holds in this process now.
+      std::thread([ask = askFds[0], answer = answerFds[1]] {
+        char byte = 0;
+        while (read(ask, &byte, 1) == 1) {
+          const int64_t bytes = sqlite3_memory_used();
+          if (write(answer, &bytes, sizeof bytes) != sizeof bytes) break;
+        }
+      }).detach();
       asio::io_context signalsIo;
       asio::signal_set signals(signalsIo, SIGTERM);
       signals.async_wait([&](const asio::error_code&, int) { signalsIo.stop(); });
@@ -100,8 +117,12 @@ struct Child {
       _exit(0);
     }
     close(pipeFds[1]);
+    close(askFds[0]);
+    close(answerFds[1]);
     Child child;
     child.pid = pid;
+    child.askFd = askFds[1];
+    child.answerFd = answerFds[0];
     if (read(pipeFds[0], &child.port, sizeof child.port) != sizeof child.port) child.port = 0;
     close(pipeFds[0]);
     return child;
@@ -119,7 +140,17 @@ struct Child {
     }
     return 0;
   }
+  // The bytes SQLite holds in the child (none in the reference).
+  long storeBytes() const {
+    int64_t bytes = 0;
+    const char byte = 's';
+    if (write(askFd, &byte, 1) != 1 || read(answerFd, &bytes, sizeof bytes) != sizeof bytes) return 0;
+    return static_cast<long>(bytes);
+  }
   void stop() {
+    if (askFd >= 0) close(askFd);
+    if (answerFd >= 0) close(answerFd);
+    askFd = answerFd = -1;
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -283,7 +314,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Figures {
-  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, pair1000 = 0, pair4000 = 0;
+  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0;
 };
 
 // Runs one figure-set against a fresh server of `kind`.
@@ -304,10 +335,13 @@ class Bench {
     {
       Session session(m_kind);
       const long before = session.child.rss();
+      const long storeBefore = session.child.storeBytes();
       const int idle = 2000;
       session.connect(idle, false);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle;
+      const double store = static_cast<double>(session.child.storeBytes() - storeBefore) / idle;
+      figures.storePerIdle = store;
+      figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle - store;
     }
     {
       Session session(m_kind);
@@ -424,7 +458,10 @@ int main(int argc, char** argv) {
   row("relayed messages/s, flat out", service.perSecond, reference.perSecond);
   row("paced round trip p50 (us)", service.p50, reference.p50);
   row("paced round trip p99 (us)", service.p99, reference.p99);
-  row("bytes per idle connection", service.bytesPerIdle, reference.bytesPerIdle);
+  row("bytes per idle connection (without the store)", service.bytesPerIdle, reference.bytesPerIdle);
+  row("  the store's bytes per registered device", service.storePerIdle, reference.storePerIdle);
+  row("  bytes per idle connection with the store", service.bytesPerIdle + service.storePerIdle,
+      reference.bytesPerIdle + reference.storePerIdle);
   row("connect and pair 1,000 players (ms)", service.pair1000 * 1000, reference.pair1000 * 1000);
   row("connect and pair 4,000 players (ms)", service.pair4000 * 1000, reference.pair4000 * 1000);
   std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);

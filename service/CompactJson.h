@@ -1,0 +1,15 @@
+// Writing a JSON value as one line, byte for byte as jsoncpp's stream writer does with no
+// indentation and UTF-8 passed through (members in key order, doubles by jsoncpp's own
+// formatting), without building a writer and a stream for every line.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+namespace vs {
+
+void appendCompactJson(const Json::Value& value, std::string& out);
+std::string compactJson(const Json::Value& value);
+
+}  // namespace vs
