@@ -3,14 +3,24 @@
 
 #include <json/writer.h>
 
+#include <cstring>
+
 namespace vs {
 namespace {
+
+bool plainByte(char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; }
 
 void appendQuoted(const char* text, std::size_t size, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
   out += '"';
-  for (std::size_t i = 0; i < size; ++i) {
-    const char c = text[i];
+  std::size_t i = 0;
+  while (i < size) {
+    // Bytes that need no escape go in one append.
+    std::size_t run = i;
+    while (run < size && plainByte(text[run])) ++run;
+    out.append(text + i, run - i);
+    if (run == size) break;
+    const char c = text[run];
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -21,15 +31,12 @@ void appendQuoted(const char* text, std::size_t size, std::string& out) {
       case '\t': out += "\\t"; break;
       default: {
         const auto code = static_cast<unsigned char>(c);
-        if (code < 0x20) {
-          out += "\\u00";
-          out += kHex[code >> 4];
-          out += kHex[code & 0x0f];
-        } else {
-          out += c;  // UTF-8 (or any other byte) as it is
-        }
+        out += "\\u00";
+        out += kHex[code >> 4];
+        out += kHex[code & 0x0f];
       }
     }
+    i = run + 1;
   }
   out += '"';
 }
@@ -84,6 +91,18 @@ void appendCompactJson(const Json::Value& value, std::string& out) {
 std::string compactJson(const Json::Value& value) {
   std::string out;
   appendCompactJson(value, out);
+  return out;
+}
+
+std::string eventLine(const char* command, const char* code, const std::string& message) {
+  std::string out("{\"command\":");
+  out.reserve(48 + message.size());
+  appendQuoted(command, std::strlen(command), out);
+  out += ",\"ret_code\":";
+  appendQuoted(code, std::strlen(code), out);
+  out += ",\"ret_msg\":";
+  appendQuoted(message.data(), message.size(), out);
+  out += '}';
   return out;
 }
 

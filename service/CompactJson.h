@@ -11,5 +11,8 @@ namespace vs {
 
 void appendCompactJson(const Json::Value& value, std::string& out);
 std::string compactJson(const Json::Value& value);
+// The line of an event {"command","ret_code","ret_msg"} as compactJson writes that object,
+// without building it.
+std::string eventLine(const char* command, const char* code, const std::string& message);
 
 }  // namespace vs

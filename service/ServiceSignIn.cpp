@@ -1,6 +1,7 @@
 // Sign-in: the hello that registers or checks a device, signing in and out of the game service.
 #include "ServiceCore.h"
 
+#include "CompactJson.h"
 #include "PlayerName.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
@@ -67,13 +68,13 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
   session->playerKey = record.key;
   session->helloDone = true;
   session->helloGiven();
-  session->deliver(event("hello", "0", std::string()));
+  session->sendLine(eventLine("hello", "0", std::string()));
 }
 
 void ServiceCore::signIn(Session& session) {
   session.signedIn = true;
-  session.deliver(event("googlelogin", "0", std::string()));
-  session.deliver(setData(setMyPayload(session)));
+  session.sendLine(eventLine("googlelogin", "0", std::string()));
+  session.sendLine(eventLine("onsetdata", "0", compactJson(setMyPayload(session))));
   if (const auto cloud = m_store->cloud(session.playerKey)) {
     Json::Value value(Json::objectValue);
     value["m_win"] = Json::Int64(cloud->win);

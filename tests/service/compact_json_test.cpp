@@ -56,6 +56,13 @@ TEST(CompactJson, WritesWhatJsoncppWrites) {
   for (const Json::Value& value : cases) {
     EXPECT_EQ(vs::compactJson(value), jsoncppLine(value)) << jsoncppLine(value);
   }
+  for (const std::string& message : {std::string(), everyByte, std::string("{\"setdatacom\":\"setmy\"}")}) {
+    Json::Value event(Json::objectValue);
+    event["command"] = "onsetdata";
+    event["ret_code"] = "0";
+    event["ret_msg"] = message;
+    EXPECT_EQ(vs::eventLine("onsetdata", "0", message), jsoncppLine(event));
+  }
 }
 
 }  // namespace
