@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -51,6 +52,12 @@ std::size_t raiseFiles() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+std::size_t hardFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  return static_cast<std::size_t>(limit.rlim_max);
+}
+
 int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 enum class Kind { Service, Reference };
@@ -62,7 +69,8 @@ struct Child {
   unsigned short port = 0;
   int askFd = -1, answerFd = -1;
 
-  static Child start(Kind kind) {
+  // `maxConnections` 0: the service's default (from the open-file limit).
+  static Child start(Kind kind, std::size_t maxConnections = 0) {
     int pipeFds[2], askFds[2], answerFds[2];
     if (pipe(pipeFds) != 0 || pipe(askFds) != 0 || pipe(answerFds) != 0) return {};
     const pid_t pid = fork();
@@ -95,6 +103,7 @@ struct Child {
         config.maxConnectionsPerAddress = 1000000;
         config.registrationsPerMinute = 1e9;
         config.idleSeconds = 3600;
+        config.maxConnections = maxConnections;
         config.helloSeconds = 3600;
         service = std::make_unique<vs::GameService>(config);
         std::string error;
@@ -173,6 +182,13 @@ struct Member {
   std::vector<double>* roundTrips = nullptr;
   std::string id;
 };
+
+// The device ids of this process's members (a helper process takes others: one device has
+// one connection).
+std::string& idPrefix() {
+  static std::string prefix = "bench";
+  return prefix;
+}
 
 std::string payloadLine(int64_t stamp) {
   return "{\"command\":\"sendmessage\",\"ret_msg\":\"{\\\"command\\\":\\\"ping\\\",\\\"t\\\":" + std::to_string(stamp) +
@@ -275,7 +291,7 @@ double connectAll(Load& load, std::vector<std::unique_ptr<asio::io_context>>& io
     auto member = std::make_unique<Member>(*ios[thread]);
     member->wantMatch = match;
     member->roundTrips = &roundTrips[thread];
-    member->id = "bench" + std::to_string(base + i);
+    member->id = idPrefix() + std::to_string(base + i);
     members.push_back(std::move(member));
   }
   const auto start = Clock::now();
@@ -299,8 +315,16 @@ double connectAll(Load& load, std::vector<std::unique_ptr<asio::io_context>>& io
   }
   const bool signInOnly = !match && load.kind == Kind::Service;
   const int signInTarget = load.signedIn + count;
+  // Given up after a minute, or after 3 s without one more member done.
+  int lastDone = -1;
+  auto lastProgress = Clock::now();
   while (signInOnly ? load.signedIn < signInTarget : load.paired < target) {
-    if (Clock::now() - start > std::chrono::minutes(1)) return -1;
+    const int done = signInOnly ? load.signedIn.load() : load.paired.load();
+    if (done != lastDone) {
+      lastDone = done;
+      lastProgress = Clock::now();
+    }
+    if (Clock::now() - start > std::chrono::minutes(1) || Clock::now() - lastProgress > std::chrono::seconds(3)) return -1;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -336,7 +360,7 @@ class Bench {
       Session session(m_kind);
       const long before = session.child.rss();
       const long storeBefore = session.child.storeBytes();
-      const int idle = 2000;
+      const int idle = 5000;
       session.connect(idle, false);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       const double store = static_cast<double>(session.child.storeBytes() - storeBefore) / idle;
@@ -354,20 +378,70 @@ class Bench {
     return figures;
   }
 
-  // The service holding `count` idle signed-in connections: how many it holds.
-  static int holdIdle(int count) {
-    Session session(Kind::Service);
-    const double took = session.connect(count, false);
-    const int held = session.load.signedIn;
-    std::printf("  %d idle connections: %d signed in (%.1f s), service resident memory %.1f MiB\n", count, held, took,
-                static_cast<double>(session.child.rss()) / (1 << 20));
+  // The service holding `count` idle signed-in connections: how many it holds. The clients
+  // are split between this process and a helper process, so that only the service's own
+  // open-file limit bounds what it can hold. `maxConnections` 0: the service's default.
+  static int holdIdle(int count, std::size_t maxConnections) {
+    Child service = Child::start(Kind::Service, maxConnections);
+    const int helperCount = count / 2;
+    int fds[2];
+    int release[2];
+    if (pipe(fds) != 0 || pipe(release) != 0) return 0;
+    const pid_t helper = fork();
+    if (helper == 0) {
+      close(fds[0]);
+      close(release[1]);
+      int held = 0;
+      idPrefix() = "helper";
+      {
+        Session clients(Kind::Service, service.port);
+        clients.connect(helperCount, false);
+        held = clients.load.signedIn;
+        (void)!write(fds[1], &held, sizeof held);
+        char byte = 0;
+        (void)!read(release[0], &byte, 1);  // holds its connections until told
+        clients.child.pid = -1;
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    close(release[0]);
+    int held = 0;
+    {
+      Session clients(Kind::Service, service.port);
+      const auto start = Clock::now();
+      clients.connect(count - helperCount, false);
+      int helperHeld = 0;
+      if (read(fds[0], &helperHeld, sizeof helperHeld) != sizeof helperHeld) helperHeld = 0;
+      held = clients.load.signedIn + helperHeld;
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      std::size_t files = 0;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(service.pid) + "/fd")) {
+        (void)entry;
+        ++files;
+      }
+      std::printf("  %d idle connections tried (%s): %d signed in (%.1f s), %zu files open in the service,"
+                  " its resident memory %.1f MiB\n",
+                  count, maxConnections == 0 ? "the service's default limit" : "--max-connections 20000", held, took,
+                  files, static_cast<double>(service.rss()) / (1 << 20));
+      close(release[1]);
+      waitpid(helper, nullptr, 0);
+      clients.child.pid = -1;
+    }
+    close(fds[0]);
+    service.stop();
     return held;
   }
 
  private:
   struct Session {
-    explicit Session(Kind kind) : load{kind} {
-      child = Child::start(kind);
+    // Starts a server of `kind`, or (with `port`) drives the one already there.
+    explicit Session(Kind kind, unsigned short port = 0) : load{kind} {
+      if (port != 0) {
+        child.port = port;
+      } else {
+        child = Child::start(kind);
+      }
       for (int i = 0; i < 2; ++i) {
         ios.push_back(std::make_unique<asio::io_context>());
         guards.push_back(asio::make_work_guard(*ios.back()));
@@ -465,13 +539,11 @@ int main(int argc, char** argv) {
   row("connect and pair 1,000 players (ms)", service.pair1000 * 1000, reference.pair1000 * 1000);
   row("connect and pair 4,000 players (ms)", service.pair4000 * 1000, reference.pair4000 * 1000);
   std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);
-  // Both this process and the service hold one file per connection: the process's limit
-  // (after raising it as far as allowed) bounds what can be shown here.
-  const std::size_t files = raiseFiles();
-  const int idle = static_cast<int>(std::min<std::size_t>(20000, files - 64));
-  if (idle < 20000) {
-    std::printf("  the open-file limit here is %zu, so %d idle connections are tried instead of 20,000\n", files, idle);
-  }
-  Bench::holdIdle(idle);
+  // The service holds one file per connection besides its own (the listener, the event loop's,
+  // the store's...); the clients are split over two processes, so only the service's file
+  // limit bounds what it holds.
+  std::printf("  the open-file limit here is %zu per process (hard limit %zu)\n", raiseFiles(), hardFiles());
+  Bench::holdIdle(20000, 0);
+  Bench::holdIdle(20000, 20000);
   return 0;
 }
