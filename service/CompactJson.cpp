@@ -8,7 +8,16 @@
 namespace vs {
 namespace {
 
-bool plainByte(char c) { return c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20; }
+// The bytes written as they are: all but '"', '\\' and the control bytes below 0x20.
+struct PlainBytes {
+  bool plain[256];
+  constexpr PlainBytes() : plain() {
+    for (int c = 0; c < 256; ++c) plain[c] = c >= 0x20 && c != '"' && c != '\\';
+  }
+};
+constexpr PlainBytes kPlain;
+
+bool plainByte(char c) { return kPlain.plain[static_cast<unsigned char>(c)]; }
 
 void appendQuoted(const char* text, std::size_t size, std::string& out) {
   static const char kHex[] = "0123456789abcdef";

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -64,16 +65,20 @@ std::string randomHex(std::size_t bytes) {
 std::string hashSecret(const std::string& salt, const std::string& secret) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  EVP_MD_CTX* context = EVP_MD_CTX_new();
-  if (context == nullptr) return std::string();
-  const bool ok = EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
-                  EVP_DigestUpdate(context, salt.data(), salt.size()) == 1 &&
-                  EVP_DigestUpdate(context, secret.data(), secret.size()) == 1 &&
-                  EVP_DigestFinal_ex(context, digest, &length) == 1;
-  EVP_MD_CTX_free(context);
+  // The digest is looked up once and a context kept per thread: both cost more than hashing
+  // a secret.
+  static EVP_MD* const kSha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  thread_local const std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> context(EVP_MD_CTX_new(),
+                                                                                     &EVP_MD_CTX_free);
+  if (kSha256 == nullptr || !context) return std::string();
+  const bool ok = EVP_DigestInit_ex(context.get(), kSha256, nullptr) == 1 &&
+                  EVP_DigestUpdate(context.get(), salt.data(), salt.size()) == 1 &&
+                  EVP_DigestUpdate(context.get(), secret.data(), secret.size()) == 1 &&
+                  EVP_DigestFinal_ex(context.get(), digest, &length) == 1;
   if (!ok) return std::string();
   static const char kHex[] = "0123456789abcdef";
   std::string text;
+  text.reserve(length * 2);
   for (unsigned int i = 0; i < length; ++i) {
     text += kHex[digest[i] >> 4];
     text += kHex[digest[i] & 0x0f];

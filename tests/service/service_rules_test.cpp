@@ -682,6 +682,32 @@ TEST(ServiceRequestLines, AMessageLineReadsAsTheJsonReaderReadsIt) {
   }
 }
 
+TEST(ServiceRequestLines, BareRequestsReadAsTheStrictReaderReadsThem) {
+  const struct {
+    const char* line;
+    const char* command;  // null: refused
+  } cases[] = {
+      {"{\"command\":\"startmatch\"}", "startmatch"},
+      {"{\"command\":\"\"}", ""},
+      {"{\"command\":\"start\\u006datch\"}", "startmatch"},
+      {"{\"command\":\"a\",\"command\":\"b\"}", nullptr},
+      {"{\"command\":\"a\"}}", nullptr},
+      {"{\"command\":\"a\"", nullptr},
+      {"{\"command\":\"a\"} ", "a"},
+      {"{\"command\":\"a\"}x", nullptr},
+      {"{\"command\":\"a\"\"}", nullptr},
+  };
+  for (const auto& c : cases) {
+    Json::Value request;
+    const bool parsed = vs::parseRequestLine(c.line, request);
+    EXPECT_EQ(parsed, c.command != nullptr) << c.line;
+    if (parsed && c.command) {
+      EXPECT_EQ(request.size(), 1u) << c.line;
+      EXPECT_EQ(request["command"].asString(), c.command) << c.line;
+    }
+  }
+}
+
 TEST(ServiceAddresses, PlainAndTlsForms) {
   const struct {
     const char* text;
