@@ -77,10 +77,12 @@ void ServiceCore::log(LogLevel level, const std::string& text) const {
 }
 
 Json::Value ServiceCore::event(const char* command, const char* code, const std::string& message) {
+  // Static names: the value refers to them instead of copying each.
+  static const Json::StaticString kCommand("command"), kCode("ret_code"), kMessage("ret_msg");
   Json::Value value(Json::objectValue);
-  value["command"] = command;
-  value["ret_code"] = code;
-  value["ret_msg"] = message;
+  value[kCommand] = command;
+  value[kCode] = code;
+  value[kMessage] = message;
   return value;
 }
 

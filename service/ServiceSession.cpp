@@ -4,6 +4,7 @@
 #include "RequestLine.h"
 
 #include <cstring>
+#include <vector>
 
 namespace vs {
 namespace {
@@ -29,6 +30,17 @@ char* readBuffer() {
   thread_local std::unique_ptr<char[]> buffer;
   if (!buffer) buffer = std::make_unique<char[]>(kReadBytes);
   return buffer.get();
+}
+
+// The connections given output while the lines of one read are handled: written at its end.
+struct OutputBatch {
+  bool open = false;
+  std::vector<std::shared_ptr<Session>> waiting;
+};
+
+OutputBatch& outputBatch() {
+  thread_local OutputBatch batch;
+  return batch;
 }
 
 // The payload of the message line being handled (its buffer is reused, as readBuffer's).
@@ -139,7 +151,7 @@ void Session::readMore() {
                                self->close(std::string());
                                return;
                              }
-                             self->consume(self->m_tlsInput.get(), length);
+                             self->consumeRead(self->m_tlsInput.get(), length);
                              if (self->open()) self->readMore();
                            });
     return;
@@ -164,12 +176,32 @@ void Session::readReady() {
       close(std::string());
       return;
     }
-    consume(buffer, length);
+    consumeRead(buffer, length);
     if (!open()) return;
     // A read that did not fill the buffer took all there was.
     if (length < kReadBytes) break;
   }
   readMore();
+}
+
+void Session::consumeRead(const char* data, std::size_t size) {
+  // What the lines of one read give any connection goes out in one write per connection at
+  // the end (a sign-in's lines, a new room's for both players), not in one write each.
+  OutputBatch& batch = outputBatch();
+  batch.open = true;
+  consume(data, size);
+  batch.open = false;
+  std::vector<std::shared_ptr<Session>> waiting;
+  waiting.swap(batch.waiting);
+  for (const auto& session : waiting) {
+    session->m_flushWaiting = false;
+    if (!session->m_writing && !session->m_pending.empty() && session->m_open && !session->m_cutting) {
+      session->writeNext();
+    }
+  }
+  // The list's room is kept for the next read.
+  waiting.clear();
+  if (batch.waiting.empty()) batch.waiting.swap(waiting);
 }
 
 void Session::lineTooLong() {
@@ -260,7 +292,15 @@ void Session::sendLine(std::string line) {
     cut("not reading: more than " + sizeText(limit) + " waiting to be sent");
     return;
   }
-  if (!m_writing) writeNext();
+  if (!m_writing) {
+    OutputBatch& batch = outputBatch();
+    if (!batch.open) {
+      writeNext();
+    } else if (!m_flushWaiting) {
+      m_flushWaiting = true;
+      batch.waiting.push_back(self());
+    }
+  }
   m_core.keepOutputBudget();
 }
 

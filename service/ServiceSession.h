@@ -71,6 +71,8 @@ class Session : public Member, public IdleList::Entry {
   void readReady();
   // Splits the bytes read into lines (a line's start may wait in m_partial).
   void consume(const char* data, std::size_t size);
+  // consume() for the bytes of one read; what its lines gave any connection is written at the end.
+  void consumeRead(const char* data, std::size_t size);
   // Cuts a connection whose line does not end within the limit.
   void lineTooLong();
   // Calls `use` with the stream the connection speaks: TLS over the socket, or the socket.
@@ -100,6 +102,7 @@ class Session : public Member, public IdleList::Entry {
   std::string m_sending;  // the bytes of the write in progress
   std::size_t m_queuedBytes = 0;  // queued and in progress, as the service's budget counts them
   bool m_writing = false;
+  bool m_flushWaiting = false;  // on the list of connections written once the read in hand is handled
   bool m_open = true;
   bool m_cutting = false;
   bool m_refusalLogged = false;

@@ -24,6 +24,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -148,6 +150,21 @@ struct Child {
       }
     }
     return 0;
+  }
+  // Processor time the child has used, user and system, in seconds.
+  double cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) user = std::atol(field.c_str());
+      if (i == 15) system = std::atol(field.c_str());
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   // The bytes SQLite holds in the child (none in the reference).
   long storeBytes() const {
@@ -338,7 +355,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Figures {
-  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0;
+  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0, pairCpu1000 = 0;
 };
 
 // Runs one figure-set against a fresh server of `kind`.
@@ -367,15 +384,25 @@ class Bench {
       figures.storePerIdle = store;
       figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle - store;
     }
-    {
-      Session session(m_kind);
-      figures.pair1000 = session.connect(1000);
-    }
-    {
-      Session session(m_kind);
-      figures.pair4000 = session.connect(4000);
-    }
+    // Each a median of five fresh servers: one run takes a tenth of a second, so other work on
+    // the machine moves a single figure a lot.
+    figures.pair1000 = medianPairing(1000, &figures.pairCpu1000);
+    figures.pair4000 = medianPairing(4000, nullptr);
     return figures;
+  }
+
+  // The median time to connect and pair `count` players over five fresh servers; with `cpu`,
+  // the median of the server's processor time meanwhile too.
+  double medianPairing(int count, double* cpu) {
+    std::vector<double> times, cpus;
+    for (int run = 0; run < 5; ++run) {
+      Session session(m_kind);
+      const double before = session.child.cpuSeconds();
+      times.push_back(session.connect(count));
+      cpus.push_back(session.child.cpuSeconds() - before);
+    }
+    if (cpu) *cpu = percentile(cpus, 0.5);
+    return percentile(times, 0.5);
   }
 
   // The service holding `count` idle signed-in connections: how many it holds. The clients
@@ -525,9 +552,9 @@ int main(int argc, char** argv) {
               rooms, seconds);
   const Figures reference = Bench(Kind::Reference, rooms, seconds).run();
   const Figures service = Bench(Kind::Service, rooms, seconds).run();
-  std::printf("  %-44s %12s %12s %8s\n", "", "service", "reference", "ratio");
+  std::printf("  %-50s %12s %12s %8s\n", "", "service", "reference", "ratio");
   const auto row = [](const char* name, double a, double b) {
-    std::printf("  %-44s %12.1f %12.1f %7.2fx\n", name, a, b, b != 0 ? a / b : 0);
+    std::printf("  %-50s %12.1f %12.1f %7.2fx\n", name, a, b, b != 0 ? a / b : 0);
   };
   row("relayed messages/s, flat out", service.perSecond, reference.perSecond);
   row("paced round trip p50 (us)", service.p50, reference.p50);
@@ -536,8 +563,9 @@ int main(int argc, char** argv) {
   row("  the store's bytes per registered device", service.storePerIdle, reference.storePerIdle);
   row("  bytes per idle connection with the store", service.bytesPerIdle + service.storePerIdle,
       reference.bytesPerIdle + reference.storePerIdle);
-  row("connect and pair 1,000 players (ms)", service.pair1000 * 1000, reference.pair1000 * 1000);
-  row("connect and pair 4,000 players (ms)", service.pair4000 * 1000, reference.pair4000 * 1000);
+  row("connect and pair 1,000 players (ms, median of 5)", service.pair1000 * 1000, reference.pair1000 * 1000);
+  row("connect and pair 4,000 players (ms, median of 5)", service.pair4000 * 1000, reference.pair4000 * 1000);
+  row("  server processor time for 1,000 (ms)", service.pairCpu1000 * 1000, reference.pairCpu1000 * 1000);
   std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);
   // The service holds one file per connection besides its own (the listener, the event loop's,
   // the store's...); the clients are split over two processes, so only the service's file
