@@ -68,7 +68,10 @@ Session::Session(ServiceCore& core, SessionSocket socket, uint64_t sessionId, st
   if (core.tls()) m_tls = std::make_unique<asio::ssl::stream<SessionSocket&>>(m_socket, *core.tls());
 }
 
-Session::~Session() { m_core.idleList().remove(*this); }
+Session::~Session() {
+  // A closed connection is off the list already (and the service may be gone by now).
+  if (idleLinked) m_core.idleList().remove(*this);
+}
 
 std::string Session::label() const {
   std::string text("#");
