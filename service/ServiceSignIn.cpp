@@ -95,6 +95,7 @@ void ServiceCore::signIn(Session& session) {
       }
     }
   }
+  handOverEndReport(session);
 }
 
 void ServiceCore::signOut(Session& session) {
