@@ -20,9 +20,10 @@ std::chrono::steady_clock::duration seconds(double value) {
 }
 
 // Bytes a read takes at once: a plain read into the thread's buffer, a TLS read into the
-// connection's own (about one TLS record).
+// connection's own (small: it is held while the connection is quiet, and what does not fit
+// waits decrypted in the TLS stream for the next read, with no wait on the socket).
 constexpr std::size_t kReadBytes = 64 * 1024;
-constexpr std::size_t kTlsReadBytes = 16 * 1024;
+constexpr std::size_t kTlsReadBytes = 2 * 1024;
 
 // The read buffer of the plain connections of this thread: each service runs all its
 // connections on one thread of its own, and a read is split into lines before the next.
