@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct Language {
   const char* country;
   const char* firstInviter;
 };
+
+void PrintTo(const Language& language, std::ostream* out) { *out << language.code; }
 
 class InboxScreenshot : public ::testing::TestWithParam<Language> {
  protected:
