@@ -81,7 +81,10 @@ void DesktopServiceScreens::onEvent(const Json::Value& event) {
   const std::string what = payload["setdatacom"].asString();
   if (kind == Kind::kInbox) {
     // The invitation taken: the room is formed and the match begins.
-    if (what == "setopp") closeShown();
+    if (what == "setopp") {
+      m_inboxAccepting = false;
+      closeShown();
+    }
     return;
   }
   if (what == "setopp") {
@@ -97,7 +100,8 @@ void DesktopServiceScreens::onEvent(const Json::Value& event) {
 
 bool DesktopServiceScreens::onError(const std::string&) {
   const Kind kind = shown();
-  if (kind == Kind::kInbox) {
+  if (kind == Kind::kInbox && (m_inboxAccepting || m_inboxAsked)) {
+    m_inboxAccepting = false;
     if (m_inboxAsked) {
       // The inbox itself could not be had again (the service is gone): the game says so.
       m_inboxAsked = false;
@@ -212,11 +216,15 @@ void DesktopServiceScreens::showInbox(const std::string& listText) {
       message["from"] = id;
       zvPlayGameMessage(message);
     };
-    row.buttons.push_back({text("svc_accept"), [naming] { naming("googleinviteedok"); }});
+    row.buttons.push_back({text("svc_accept"), [this, naming] {
+                             m_inboxAccepting = true;
+                             naming("googleinviteedok");
+                           }});
     row.buttons.push_back({text("svc_decline"), [naming] { naming("googleinvitedecline"); }});
     rows.push_back(std::move(row));
   }
   m_inboxAsked = false;
+  m_inboxAccepting = false;
   if (!m_inboxNotice.empty()) {
     screen->setMessage(m_inboxNotice);
     m_inboxNotice.clear();

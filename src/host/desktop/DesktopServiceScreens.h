@@ -13,8 +13,8 @@
 //   row takes that invitation ("googleinviteedok" with the inviter's id in "from"; the inbox
 //   stays until the room is formed), Decline forgets it ("googleinvitedecline"), Close leaves
 //   them all open.
-// A service error while sign-in, the waiting room or the inbox shows is told on that screen
-// instead of reaching the game.
+// A service error while sign-in or the waiting room shows, or in answer to the inbox's
+// Accept, is told on that screen instead of reaching the game.
 #pragma once
 
 #include <json/value.h>
@@ -52,6 +52,8 @@ class DesktopServiceScreens {
   Kind m_kind = Kind::kNone;
   // Said on the next inbox shown (an invitation that could not be taken), then cleared.
   std::string m_inboxNotice;
+  // An Accept was sent from the inbox, and neither the room nor an error has come yet.
+  bool m_inboxAccepting = false;
   // The inbox was asked for again after an error, and has not come yet.
   bool m_inboxAsked = false;
 };
