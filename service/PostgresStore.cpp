@@ -76,8 +76,8 @@ const Prepared kStatements[] = {
      "INSERT INTO met (player, other, ord) VALUES ($1, $2, nextval('met_order'))"
      " ON CONFLICT (player, other) DO UPDATE SET ord = EXCLUDED.ord"},
     {"met_trim",
-     "DELETE FROM met WHERE player = $1 AND ord NOT IN"
-     " (SELECT ord FROM met WHERE player = $1 ORDER BY ord DESC LIMIT $2)"},
+     "DELETE FROM met WHERE player = $1 AND ord <="
+     " (SELECT ord FROM met WHERE player = $1 ORDER BY ord DESC LIMIT 1 OFFSET $2)"},
     {"players_met",
      "SELECT players.player_id, players.name FROM met JOIN players ON players.key = met.other"
      " WHERE met.player = $1 ORDER BY met.ord DESC LIMIT $2"},

@@ -269,8 +269,8 @@ bool SqliteStore::addMeeting(int64_t a, int64_t b, int keep) {
                      " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
     ok = ok && newest.bind(1, me).bind(2, other).step() == SQLITE_DONE;
     Statement trim(m_db, m_statements,
-                   "DELETE FROM met WHERE player = ?1 AND ord NOT IN"
-                   " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT ?2)");
+                   "DELETE FROM met WHERE player = ?1 AND ord <="
+                   " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT 1 OFFSET ?2)");
     ok = ok && trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
   }
   Statement end(m_db, m_statements, ok ? "COMMIT" : "ROLLBACK");
