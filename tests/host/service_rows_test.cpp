@@ -156,6 +156,9 @@ TEST(InvitationRows, OpenInvitationsAreReadDefensivelyAndEachInviterOnce) {
   EXPECT_EQ(rows[1].name, "Ann");
   EXPECT_EQ(rows[1].seconds, 150);
   for (const char* text : {"not json", R"({"invitations":{}})", "{}"}) EXPECT_TRUE(invitationRows(text).empty()) << text;
+  std::string many = R"({"invitations":[)";
+  for (int i = 0; i < 12; ++i) many += std::string(i ? "," : "") + R"({"id":"vp-)" + std::to_string(i) + R"(","name":"P","seconds":1})";
+  EXPECT_EQ(invitationRows(many + "]}").size(), 8u) << "no more than one screen holds";
 }
 
 TEST(InvitationRows, HowLongAgoIsJustNowThenWholeMinutesThenWholeHours) {

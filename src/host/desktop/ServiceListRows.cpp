@@ -12,6 +12,7 @@ constexpr std::size_t kShownRows = 10;
 constexpr std::size_t kMostNameBytes = 64;
 constexpr std::size_t kMostInviteRows = 20;  // of each list
 constexpr std::size_t kMostIdBytes = 64;
+constexpr std::size_t kMostInvitations = 8;  // as many as the service keeps open for a player; they fit one screen
 
 // A player id as the service makes them: 1..64 of [A-Za-z0-9_-].
 bool plainPlayerId(const Json::Value& value) {
@@ -93,7 +94,7 @@ std::vector<InvitationRow> invitationRows(const std::string& listText) {
   if (!ve::parseJsonObject(listText, list) || !list["invitations"].isArray()) return rows;
   std::set<std::string> listed;
   for (const Json::Value& entry : list["invitations"]) {
-    if (rows.size() >= kMostInviteRows) break;
+    if (rows.size() >= kMostInvitations) break;
     int64_t seconds = 0;
     if (!entry.isObject() || !plainPlayerId(entry["id"]) || !entry["name"].isString() ||
         !readScore(entry["seconds"], seconds) || seconds < 0) {

@@ -37,7 +37,7 @@ struct InvitationRow {
   int64_t seconds = 0;  // since the invitation was made
 };
 
-// The open invitations the service listed, newest first as sent, at most twenty; rows without
+// The open invitations the service listed, newest first as sent, at most eight; rows without
 // a plain id, a text name or a whole number of seconds from 0 are skipped.
 std::vector<InvitationRow> invitationRows(const std::string& listText);
 
