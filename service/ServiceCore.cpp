@@ -257,6 +257,7 @@ void ServiceCore::onMessage(const std::shared_ptr<Session>& session, const std::
 
 void ServiceCore::sendMessage(Session& session, const std::string& payload) {
   if (!session.room) {
+    if (keepLateReport(session, payload)) return;
     session.deliver(event("onerror", "1", "There is no other player to send to."));
   } else if (!relay(session, payload)) {
     refuseLine("too_long");

@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "EndReports.h"
 #include "RateBucket.h"
 #include "ServiceConfig.h"
 #include "ServiceMetrics.h"
@@ -132,6 +133,15 @@ class ServiceCore {
   // A write the store refused: logged, and the player told the records cannot be kept now.
   void storeFailed(Session& session, const std::string& what);
   void sendAchievements(Session& session);
+  // End reports (ServiceEndReports.cpp): a relayed start message or end report noted for the
+  // room; one sent just after its room ended kept (true when it was); a device that comes back
+  // handed the end of its last match.
+  void noteMatchPayload(const Room& room, const Member& from, const std::string& payload, bool passedOn);
+  bool keepLateReport(Session& session, const std::string& payload);
+  void handOverEndReport(Session& session);
+  void deliverEndReport(Member& member, const EndReports::HandOver& answer);
+  // True (the player told) when a record request claims a win the player's last match denies.
+  bool refuseWinClaim(Session& session, const std::string& command, const Json::Value& request);
   // Takes one action from the per-minute bucket of `key`; false when none is left.
   bool takePerMinute(std::map<std::string, RateBucket>& buckets, const std::string& key, double perMinute);
 
@@ -162,6 +172,7 @@ class ServiceCore {
   };
   std::map<std::string, std::vector<Invitation>> m_invitations;
   std::map<std::string, Fault> m_faults;  // by player name
+  EndReports m_endReports;
   std::set<std::shared_ptr<PracticePlayer>> m_practice;
   std::map<std::string, std::size_t> m_addressConnections;
   bool m_refusingConnections = false;  // a refused connection was logged since the last accepted one

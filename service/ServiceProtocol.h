@@ -49,6 +49,14 @@
 //     connected, signed in and waiting for an answer; asking again makes it new)
 // A player keeps at most kMaxAchievementKeys achievement keys: an "unlockachivement" of a new
 // key beyond them is answered with "onerror" and kept nowhere; known keys still rise.
+// The ends of matches between two devices are kept per room for a while after it ended: a
+// device that signs in again after its link was lost across its finish is sent
+//   {"command":"onsetdata","ret_code":"0","ret_msg":"{\"setdatacom\":\"endreport\",\"final\":[MAPS,M1,M2,M3]}"}
+// with the other side's end report (at once, or as soon as it arrives), or with \"unseen\":true
+// instead of \"final\" when its own report never reached the other side; a client that does not
+// know the kind ignores it. A "changeleaderboard_multiwin" that raises the score or an
+// "unlockachivement" of a match-win achievement from a player whose last match both end reports
+// settled as lost or drawn is answered with "onerror" and kept nowhere.
 // Every "onmessage" also carries "seq", a number that grows with each relayed message, so no
 // two relayed events are the same text. "onsetdata" "setopp" carries "name" and "practice" (true when the opponent is the
 // service's practice player).

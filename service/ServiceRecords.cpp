@@ -5,12 +5,49 @@
 #include "ServiceSession.h"
 #include "ServiceStore.h"
 #include "engine/files/JsonText.h"
+#include "multiplayer/MatchMessages.h"
 
 namespace vs {
 
 void ServiceCore::storeFailed(Session& session, const std::string& what) {
   log(LogLevel::Warning, "could not store " + what + " for " + session.label());
   session.deliver(event("onerror", "1", "The service cannot keep records right now; try again later."));
+}
+
+bool ServiceCore::refuseWinClaim(Session& session, const std::string& command, const Json::Value& request) {
+  // Only a player whose last match the two end reports settled as not won is checked: the
+  // common case costs one look-up in memory and no read of the store.
+  const std::optional<match::MatchVerdict> outcome = m_endReports.outcomeOf(session.playerKey, now());
+  if (!outcome || *outcome == match::MatchVerdict::Won) return false;
+  // Both requests carry the player's total of match wins, so a claim is a total above the one
+  // the service holds. A refused total is not lost for good: the next accepted one carries it.
+  int64_t claimed = 0;
+  std::string what;
+  std::optional<int64_t> held;
+  if (command == "changeleaderboard_multiwin") {
+    claimed = request["value"].asInt64();
+    if (const auto score = m_store->scoreOf(session.playerKey)) held = score->score;
+    what = "the leaderboard score";
+  } else {
+    const std::string key = request["value"].asString();
+    bool forWins = false;
+    for (const char* name : match::kMatchAchievementNames) forWins = forWins || key == name;
+    if (!forWins) return false;
+    claimed = request["subvalue"].asInt64();
+    for (const AchievementEntry& entry : m_store->achievements(session.playerKey, kMaxAchievementKeys)) {
+      if (entry.key == key) held = entry.value;
+    }
+    what = "the achievement \"" + key + "\"";
+  }
+  // Unlocking a win achievement claims a win whatever its value; a score claims by its rise.
+  const bool raises = command == "changeleaderboard_multiwin" ? claimed > held.value_or(0) : !held || claimed > *held;
+  if (!raises) return false;
+  const char* result = *outcome == match::MatchVerdict::Drawn ? "drawn" : "lost";
+  log(LogLevel::Warning, "refused a win claim from " + session.label() + ": its last match was " + result);
+  session.deliver(event("onerror", "1",
+                        std::string("Your last match was ") + result + " by both players' counts, so " + what +
+                            " does not rise for it."));
+  return true;
 }
 
 void ServiceCore::records(Session& session, const std::string& command, const Json::Value& request) {
@@ -20,6 +57,7 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
       session.deliver(event("onerror", "1", "\"changeleaderboard_multiwin\" needs a whole \"value\" from 0."));
       return;
     }
+    if (refuseWinClaim(session, command, request)) return;
     if (!m_store->setScore(session.playerKey, number)) storeFailed(session, "a score");
   } else if (command == "unlockachivement") {
     const Json::Value& key = request["value"];
@@ -28,6 +66,7 @@ void ServiceCore::records(Session& session, const std::string& command, const Js
                             "\"unlockachivement\" needs a key \"value\" and a whole \"subvalue\" from 0."));
       return;
     }
+    if (refuseWinClaim(session, command, request)) return;
     switch (m_store->unlockAchievement(session.playerKey, key.asString(), number, kMaxAchievementKeys)) {
       case ServiceStore::AchievementResult::Stored:
         break;

@@ -18,14 +18,18 @@ bool ServiceCore::relay(Member& from, const std::string& payload) {
   std::string line = relayLine(payload, sequence);
   if (line.size() > kMaxLineBytes) return false;
   double delay = 0;
+  bool dropped = false;
   if (const auto fault = m_faults.find(from.name); fault != m_faults.end() && !from.isPractice()) {
     if (fault->second.dropFrom) return true;
     delay = std::max(delay, fault->second.delayFrom);
   }
   if (const auto fault = m_faults.find(target->name); fault != m_faults.end() && !target->isPractice()) {
-    if (fault->second.dropTo) return true;
+    dropped = fault->second.dropTo;
     delay = std::max(delay, fault->second.delayTo);
   }
+  // Between two devices the ends of a match are kept for one whose link fails across its finish.
+  if (!from.isPractice() && !target->isPractice()) noteMatchPayload(*from.room, from, payload, !dropped);
+  if (dropped) return true;
   ++m_metrics.messagesRelayed;
   m_metrics.bytesRelayed += payload.size();
   if (delay <= 0 && target->delayed.empty() && !target->isPractice()) {

@@ -28,6 +28,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     return text;
   };
   rememberMeeting(*a, *b);
+  if (!a->isPractice() && !b->isPractice()) m_endReports.roomFormed(room->id, a->playerKey, b->playerKey);
   a->parid = parid();
   do {
     b->parid = parid();
@@ -67,20 +68,25 @@ void ServiceCore::leave(Member& member, bool tellLeaver) {
   }
   if (!room) return;
   log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + member.label() + " left");
+  m_endReports.roomEnded(room->id, now());
   for (const auto& weak : room->members) {
     const auto other = weak.lock();
     if (!other) continue;
     other->room.reset();
-    other->delayed.clear();
-    other->m_delayTimer.cancel();
     if (other.get() == &member) continue;
     Json::Value payload(Json::objectValue);
     payload["setdatacom"] = "oppout";
-    other->deliver(setData(payload));
     if (other->isPractice()) {
+      other->delayed.clear();
+      other->m_delayTimer.cancel();
+      other->deliver(setData(payload));
       auto practice = std::static_pointer_cast<PracticePlayer>(other);
       practice->stop();
       m_practice.erase(practice);
+    } else {
+      // Behind what a delay still holds for it: messages passed on before the leave arrive
+      // before the notice of it, as they would over a slow link.
+      deliverRelayed(*other, setData(payload), 0);
     }
   }
   if (member.isPractice()) {

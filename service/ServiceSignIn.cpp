@@ -94,6 +94,7 @@ void ServiceCore::signIn(Session& session) {
       }
     }
   }
+  handOverEndReport(session);
 }
 
 void ServiceCore::signOut(Session& session) {

@@ -31,9 +31,11 @@ void announceEndCounts(Json::Value& startMessage) { startMessage[kEndCountsMembe
 
 bool announcesEndCounts(const MatchMessage& startMessage) { return startMessage.boolMember(kEndCountsMember); }
 
-bool readFinalMember(const MatchMessage& message, EndCounts& out)
+bool readFinalMember(const MatchMessage& message, EndCounts& out) { return readFinalMember(message.body, out); }
+
+bool readFinalMember(const Json::Value& body, EndCounts& out)
 {
-    const Json::Value* list = payloadMember(message.body, kFinalMember);
+    const Json::Value* list = payloadMember(body, kFinalMember);
     if (list == nullptr || !list->isArray() || list->size() != 4) return false;
     int64_t values[4] = {};
     for (Json::ArrayIndex k = 0; k < 4; ++k) {

@@ -20,6 +20,12 @@ namespace match {
 constexpr const char* kEndCountsMember = "endcounts";
 // The "msg_main_trunend" member that carries a side's end report: [maps, moves1, moves2, moves3].
 constexpr const char* kFinalMember = "final";
+// A device that lost its link across its finish is told by the game service, once it is back,
+// how its last match ended there: an "onsetdata" of this kind with the other side's report in
+// "final", or with "unseen" true when its own report never reached the other side (which then
+// counted this side's leave as its win).
+constexpr const char* kEndReportData = "endreport";
+constexpr const char* kUnseenMember = "unseen";
 
 // The most moves one map can take in a match: one move a frame, 60 frames a second, for the
 // whole 80-second allowance. Any larger count did not come from a board.
@@ -38,7 +44,8 @@ MatchVerdict settleVerdict(const EndCounts& mine, const EndCounts& theirs);
 
 // How a match whose result waits for the other report can end without it. The rule mirrors
 // what the other device does: whoever stays in the room wins, so the device whose own link
-// went loses (the other is told it left), and one whose opponent left or gave up wins.
+// went loses (the other is told it left) unless the game service hands it the other's report
+// once it is back, and one whose opponent left or gave up wins.
 enum class MissingReport { OwnLinkLost, OpponentLeft, OpponentGaveUp };
 MatchVerdict verdictWithoutReport(MissingReport why);
 
@@ -53,5 +60,6 @@ bool announcesEndCounts(const MatchMessage& startMessage);
 // Reads the end report of a "msg_main_trunend"; false when it has none or one that cannot be
 // real (then the message is no end report).
 bool readFinalMember(const MatchMessage& message, EndCounts& out);
+bool readFinalMember(const Json::Value& body, EndCounts& out);
 
 }  // namespace match

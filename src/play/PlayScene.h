@@ -127,6 +127,10 @@ public:
     static constexpr float kRetryPollInterval = 0.1f;
     static constexpr float kPingInterval = 5.0f;
     static constexpr int kPingMaxMissed = 4;
+    // How long a result that waits for the other report waits, once the room is lost, for the
+    // link to come back and the game service's copy of that report (reconnections come after
+    // 1, 3, 7, 15 and 31 seconds).
+    static constexpr float kEndReportWait = 45.0f;
 
     void sendMsg_initGame();
     void sendMsg_initGameEnd();
@@ -292,6 +296,11 @@ private:
     // gave up or left).
     void settleWithoutReport(match::MissingReport why);
     void releaseHeldResult();
+    // The room went while the result waited for the other report: it waits on, at most
+    // kEndReportWait, for the service's "endreport" once the link is back.
+    void awaitServiceEndReport();
+    void endReportWaitTimer(float dt);
+    void takeServiceEndReport(const Json::Value& payload);
     bool awaitingOppEndReport() const;
     // The end state's delay is over: true (and the result waits) while the other report is out.
     bool holdMatchResult();

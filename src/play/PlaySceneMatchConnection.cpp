@@ -8,6 +8,7 @@
 #include "engine/files/JsonText.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
+#include "multiplayer/MatchVerdict.h"
 #include "multiplayer/PayloadMembers.h"
 #include "play/PauseLayer.h"
 #include "play/PlayNodes.h"
@@ -24,12 +25,6 @@ std::string localized(const char* key)
 {
     AppManager* app = playApp();
     return app != nullptr ? app->getstringDataStr(key) : std::string();
-}
-
-std::string setDataKind(const std::string& data)
-{
-    Json::Value payload;
-    return ve::parseJsonObject(data, payload) ? payloadText(payload, "setdatacom") : std::string();
 }
 
 }  // namespace
@@ -202,13 +197,14 @@ void PlayScene::onSetData(const std::string& data)
 {
     AppManager* app = playApp();
     if (app == nullptr || !app->m_playShown || m_gamemode != 1) return;
-    const std::string kind = setDataKind(data);
+    Json::Value payload;
+    if (!ve::parseJsonObject(data, payload)) return;
+    const std::string kind = payloadText(payload, "setdatacom");
     GameData& game = *m_gameData;
     if (kind == "disconroom") {
         m_roomLost = true;
-        // The opponent is told this side left: it counts the win, so a result still waiting
-        // for its report is a loss here.
-        settleWithoutReport(match::MissingReport::OwnLinkLost);
+        // A result still waiting for the other report waits for the service's copy of it.
+        if (awaitingOppEndReport()) awaitServiceEndReport();
         stopHintReplay();
         if (!game.running || m_myOut || m_oppOut) {
             toast(localized("roomdisconnected"));
@@ -233,6 +229,8 @@ void PlayScene::onSetData(const std::string& data)
         }
     } else if (kind == "myoutend") {
         m_myOut = true;
+    } else if (kind == match::kEndReportData) {
+        takeServiceEndReport(payload);
     }
     if (matchRoomGone()) unschedule(&PlayScene::pingTick);
 }

@@ -1,11 +1,13 @@
 // One verdict for both devices of a match. At its end each device reports its final counts to
 // the other (an added member of a "msg_main_trunend") and holds its result until the other's
 // report is in; both then apply the same rule to the same two reports. A room lost before the
-// other report came settles the match as a leave does (match::verdictWithoutReport).
+// other report came waits on for the game service's copy of it, handed over once the link is
+// back; only without one does it settle the match as a leave does (match::verdictWithoutReport).
 #include "app/AppManager.h"
 #include "host/HostCalls.h"
 #include "multiplayer/MatchMessages.h"
 #include "multiplayer/MatchVerdict.h"
+#include "multiplayer/PayloadMembers.h"
 #include "play/PlayScene.h"
 
 namespace {
@@ -28,6 +30,7 @@ void applyVerdict(GameData& data, match::MatchVerdict verdict)
 
 void PlayScene::resetEndReports()
 {
+    unschedule(&PlayScene::endReportWaitTimer);
     m_oppEndKnown = false;
     m_myEndSent = false;
     m_verdictSettled = false;
@@ -111,4 +114,31 @@ bool PlayScene::holdMatchResult()
     m_resultHeld = true;
     m_waitingLayer->setVisible(true);
     return true;
+}
+
+void PlayScene::awaitServiceEndReport()
+{
+    // The other device settled from what reached it before the room went: the service, which
+    // passed both reports on, tells this one the same once it is back.
+    scheduleOnce(&PlayScene::endReportWaitTimer, kEndReportWait);
+}
+
+void PlayScene::endReportWaitTimer(float)
+{
+    unschedule(&PlayScene::endReportWaitTimer);
+    settleWithoutReport(match::MissingReport::OwnLinkLost);
+}
+
+void PlayScene::takeServiceEndReport(const Json::Value& payload)
+{
+    if (!m_roomLost || !awaitingOppEndReport()) return;
+    match::EndCounts counts;
+    if (match::readFinalMember(payload, counts)) {
+        unschedule(&PlayScene::endReportWaitTimer);
+        takeOppEndReport(counts);
+    } else if (payloadBool(payload, match::kUnseenMember)) {
+        // This side's report never reached the other device, which counted the leave as its win.
+        unschedule(&PlayScene::endReportWaitTimer);
+        settleWithoutReport(match::MissingReport::OwnLinkLost);
+    }
 }

@@ -87,11 +87,11 @@ protected:
     void evenRace(const std::string& round, double delaySeconds)
     {
         ASSERT_NO_FATAL_FAILURE(startService("service-" + round));
-        // Nobody leaves before both boards are up: the service drops the messages a delay
-        // holds when a player leaves, which no real network does to messages already sent.
+        // Each quits once its board is up; what a delay still holds for the other arrives
+        // before the notice that it left.
         const std::string script = kReachMatch + waitForGo(round) +
                                    "solve 0.2\nsolve 0.2\nsolve 0.2\nwaitfor matchBoard 40\n" + kPrintResult +
-                                   "echo printed\n" + waitForGo("leave-" + round);
+                                   "echo printed\n";
         auto alice = startGame("Alice", script);
         auto bob = startGame("Bob", script);
         if (delaySeconds > 0) {
@@ -101,7 +101,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(letGo(*alice, *bob, round));
         ASSERT_TRUE(alice->waitForLine("printed", kProcessWait)) << alice->output();
         ASSERT_TRUE(bob->waitForLine("printed", kProcessWait)) << bob->output();
-        m_folder.write("go-leave-" + round, "go\n");
         expectFinished(*alice, "Alice");
         expectFinished(*bob, "Bob");
         // Whoever finished first ended the other's match, maybe on its third map.
@@ -153,6 +152,36 @@ TEST_F(MatchVerdictRace, ACutAcrossTheFinishGivesOneWinner)
     EXPECT_EQ(save("Alice").win, 0);
     EXPECT_EQ(save("Bob").win, 1);
     EXPECT_LE(winnersOnRecord("service"), 1);
+}
+
+// Both ends cross and Alice's link is cut right after: Bob's report, lost on its way to her,
+// never reached her. Bob settled from both reports (Alice won on maps); Alice, back on the
+// service, is handed his report and settles the same, instead of losing for her lost room.
+TEST_F(MatchVerdictRace, ACutRightAfterBothEndsSettlesByTheReportHandedOver)
+{
+    ASSERT_NO_FATAL_FAILURE(startService("service"));
+    auto alice = startGame("Alice", kReachMatch + waitForGo("start") +
+                                        "solve 0.2\nsolve 0.2\nsolve 0.2\necho maps solved\nwaitfor matchBoard 40\n" +
+                                        kPrintResult + "echo printed\n");
+    // Bob stays until the end: his leave would tell Alice he left, which settles her match too.
+    auto bob = startGame("Bob", kReachMatch + "waitfor matchBoard 40\n" + kPrintResult + "echo printed\n" +
+                                    waitForGo("leave"));
+    ASSERT_TRUE(alice->waitForLine("playing", kProcessWait)) << alice->output();
+    ASSERT_TRUE(bob->waitForLine("playing", kProcessWait)) << bob->output();
+    ASSERT_NO_FATAL_FAILURE(fault("drop", "Alice", 0, "to"));
+    m_folder.write("go-start", "go\n");
+    ASSERT_TRUE(bob->waitForLine("printed", kProcessWait)) << bob->output();
+    // Bob's record follows his end report on his line: once the service has it, it has both.
+    ASSERT_TRUE(m_service->waitForLine("(Bob) changejavadata", kProcessWait)) << m_service->output();
+    ASSERT_FALSE(alice->waitForLine("printed", 0.0)) << "Alice's result waits for Bob's report";
+    ASSERT_NO_FATAL_FAILURE(fault("cut", "Alice"));
+    expectFinished(*alice, "Alice");
+    m_folder.write("go-leave", "go\n");
+    expectFinished(*bob, "Bob");
+    EXPECT_EQ(alice->value("resultMapsMe"), "3");
+    EXPECT_EQ(save("Alice").win, 1);
+    expectOneVerdict(*alice, *bob);
+    EXPECT_EQ(winnersOnRecord("service"), 1);
 }
 
 // Once the opponent has gone nothing more is sent to it (a ping would have gone within the

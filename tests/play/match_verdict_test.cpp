@@ -61,7 +61,43 @@ protected:
         EXPECT_EQ(save().getWin(), won ? 1 : 0);
         EXPECT_EQ(save().getLose(), won ? 0 : 1);
     }
+    // The game service's word on the last match, as it hands it over after a reconnection.
+    void deliverEndReport(const std::string& members)
+    {
+        Json::Value event(Json::objectValue);
+        event["command"] = "onsetdata";
+        event["ret_code"] = "0";
+        event["ret_msg"] = std::string("{\"setdatacom\":\"endreport\",") + members + "}";
+        app().ZvPlayGameMessageEnd(match::styledText(event));
+    }
     std::string label(const std::string& name) { return kit().findByName<ve::Label>(name)->getString(); }
+    // Ends its match with three maps in six moves, loses the room while the other report is
+    // out, and is handed `handOver` (the "endreport" members; null: nothing) after 30 s.
+    void expectRoomLostWaitEndedBy(const char* handOver, bool won, const char* oppTotal)
+    {
+        PlayScene* play = startReporting();
+        solveAll();
+        kit().stepSeconds(1.0f);
+        ASSERT_EQ(play->gameData().state, GAME_ST_MATCH_END);
+        // Before the room is lost a hand-over is nobody's: the other report may still come.
+        deliverEndReport("\"final\":[0,0,0,0]");
+        report("disconroom");
+        kit().stepSeconds(30.0f);
+        EXPECT_EQ(play->gameData().state, GAME_ST_MATCH_END) << "the result waits for the link";
+        EXPECT_TRUE(play->waitingLayer()->isVisible());
+        EXPECT_EQ(save().getWin() + save().getLose() + save().getDraw(), 0);
+        if (handOver) deliverEndReport(handOver);
+        kit().stepSeconds(handOver ? 0.7f : 16.0f);
+        EXPECT_EQ(play->gameData().state, GAME_ST_OVER);
+        EXPECT_EQ(save().getWin(), won ? 1 : 0);
+        EXPECT_EQ(save().getLose(), won ? 0 : 1);
+        EXPECT_EQ(label("resultTotalMe"), "6");
+        EXPECT_EQ(label("resultTotalOpp"), oppTotal);
+        // Nothing handed over later changes a settled match.
+        deliverEndReport("\"final\":[0,0,0,0]");
+        EXPECT_EQ(save().getWin(), won ? 1 : 0);
+        EXPECT_EQ(label("resultTotalOpp"), oppTotal);
+    }
     std::vector<match::MatchMessage> reportsSent()
     {
         std::vector<match::MatchMessage> out;
@@ -144,8 +180,27 @@ TEST_F(MatchVerdict, AReportThatCameFirstSettlesAtTheLocalEnd)
 // While the result waits for the other report, what ends the wait decides as leaving does: the
 // device the opponent left wins, the one that lost its room loses.
 TEST_F(MatchVerdict, OpponentGoneDuringTheWaitIsAWin) { expectWaitEndedBy("oppout", true); }
-TEST_F(MatchVerdict, RoomLostDuringTheWaitIsALoss) { expectWaitEndedBy("disconroom", false); }
 TEST_F(MatchVerdict, GiveUpDuringTheWaitIsAWinAndStaysOnTheBoard) { expectWaitEndedBy("giveup", true); }
+
+// The room lost while the result waits: the other device settled from what reached it, and the
+// service hands this one the same once the link is back. Only when nothing comes in time does
+// the lost room count as leaving.
+TEST_F(MatchVerdict, RoomLostDuringTheWaitSettlesByTheReportHandedOver)
+{
+    expectRoomLostWaitEndedBy("\"final\":[3,4,4,4]", true, "12");
+}
+TEST_F(MatchVerdict, RoomLostDuringTheWaitWithTheOtherAheadIsALoss)
+{
+    expectRoomLostWaitEndedBy("\"final\":[3,1,1,1]", false, "3");
+}
+TEST_F(MatchVerdict, RoomLostDuringTheWaitWithTheOwnReportUnseenIsALoss)
+{
+    expectRoomLostWaitEndedBy("\"unseen\":true", false, "0");
+}
+TEST_F(MatchVerdict, RoomLostDuringTheWaitWithNothingHandedOverIsALossInTheEnd)
+{
+    expectRoomLostWaitEndedBy(nullptr, false, "0");
+}
 
 TEST_F(MatchVerdict, ClockEndAfterTheRoomWasLostIsALoss)
 {
