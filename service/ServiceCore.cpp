@@ -296,6 +296,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
   }
   static const std::set<std::string> kKnown = {
       "startmatch", "googleinvite", "googleinvitelist", "googleinviteview", "gcminviteedok", "googleinviteedok",
+      "googleinvitations", "googleinvitedecline",
       "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage",
       "changeleaderboard_multiwin", "unlockachivement", "changejavadata"};
   if (kKnown.count(command) == 0) {
@@ -321,7 +322,11 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
   } else if (command == "googleinvitelist") {
     sendInviteList(*session);
   } else if (command == "googleinviteview" || command == "gcminviteedok" || command == "googleinviteedok") {
-    acceptInvitation(session, command);
+    acceptInvitation(session, command, request["from"]);
+  } else if (command == "googleinvitations") {
+    sendInvitations(*session);
+  } else if (command == "googleinvitedecline") {
+    declineInvitation(*session, request["from"]);
   } else if (command == "gamestart") {
     if (session->room) {
       session->room->started = true;

@@ -117,7 +117,13 @@ class ServiceCore {
   void sendInviteList(Session& session);
   // Remembers that the two players met in a room, each newest first in the other's list.
   void rememberMeeting(const Member& a, const Member& b);
-  void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);
+  // Takes the invitation of the player `from` names, or (without it, as older clients ask)
+  // the newest open one.
+  void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& from);
+  // The player's open invitations, newest first: who invited and how long ago.
+  void sendInvitations(Session& session);
+  // Forgets the invitation of the player `from` names, then lists those left.
+  void declineInvitation(Session& session, const Json::Value& from);
   void records(Session& session, const std::string& command, const Json::Value& request);
   void fault(const std::shared_ptr<Session>& session, const Json::Value& request);
   void formRoom(const std::shared_ptr<Member>& a, const std::shared_ptr<Member>& b);
@@ -162,10 +168,12 @@ class ServiceCore {
   // The connection that said the hello of each device, so a newer one finds the older at once.
   std::unordered_map<std::string, std::weak_ptr<Session>> m_devices;
   std::deque<std::weak_ptr<Session>> m_waiting;
-  // Invitations by the invited player's id: the inviters, oldest first.
-  std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
-  // The players each player met in a room, by player id: newest first, {id, name}.
-  std::map<std::string, std::deque<std::pair<std::string, std::string>>> m_met;
+  // Invitations by the invited player's id: the inviters and when they asked, oldest first.
+  struct Invitation {
+    std::weak_ptr<Session> inviter;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<std::string, std::vector<Invitation>> m_invitations;
   std::map<std::string, Fault> m_faults;  // by player name
   EndReports m_endReports;
   std::set<std::shared_ptr<PracticePlayer>> m_practice;

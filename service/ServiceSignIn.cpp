@@ -87,8 +87,8 @@ void ServiceCore::signIn(Session& session) {
   }
   const auto pending = m_invitations.find(session.playerId);
   if (pending != m_invitations.end()) {
-    for (const auto& weak : pending->second) {
-      const auto inviter = weak.lock();
+    for (const auto& invitation : pending->second) {
+      const auto inviter = invitation.inviter.lock();
       if (inviter && inviter->open() && inviter->signedIn && inviter->inviting && !inviter->room) {
         session.deliver(event("gcminviteed", "0", inviter->name));
         break;
