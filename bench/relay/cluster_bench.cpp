@@ -135,7 +135,9 @@ struct ServiceChild {
 // Service processes (on one Redis unless `cluster` is empty) and the generator's threads.
 class Cluster {
  public:
-  static constexpr int kClientThreads = 4;
+  // The generator's threads: one service process relays a few hundred thousand messages a
+  // second flat out, so four of them need about as many threads to be the limit themselves.
+  static constexpr int kClientThreads = 8;
 
   Cluster(int processes, const std::string& cluster, const std::string& store = std::string()) {
     std::vector<std::string> options;
