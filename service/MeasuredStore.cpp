@@ -52,6 +52,14 @@ std::vector<AchievementEntry> MeasuredStore::achievements(int64_t player, int co
   return measure([&] { return m_store->achievements(player, count); }, [](const auto&) { return false; });
 }
 
+bool MeasuredStore::addMeeting(int64_t a, int64_t b, int keep) {
+  return measure([&] { return m_store->addMeeting(a, b, keep); }, [](bool ok) { return !ok; });
+}
+
+std::vector<MetEntry> MeasuredStore::playersMet(int64_t player, int count) {
+  return measure([&] { return m_store->playersMet(player, count); }, [](const auto&) { return false; });
+}
+
 bool MeasuredStore::answers() {
   return measure([&] { return m_store->answers(); }, [](bool ok) { return !ok; });
 }

@@ -23,6 +23,8 @@ class MeasuredStore : public ServiceStore {
   std::vector<LeaderEntry> topScores(int count) override;
   std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
+  bool addMeeting(int64_t a, int64_t b, int keep) override;
+  std::vector<MetEntry> playersMet(int64_t player, int count) override;
   bool answers() override;
 
  private:

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace vs {
@@ -29,6 +30,12 @@ const char* const kSchemaSteps[] = {
     "CREATE TABLE cloud ("
     " player BIGINT PRIMARY KEY REFERENCES players(key), win BIGINT NOT NULL, draw BIGINT NOT NULL,"
     " lose BIGINT NOT NULL, updated BIGINT NOT NULL);",
+    // The players each player met, newest (highest "ord") first.
+    "CREATE SEQUENCE met_order;"
+    "CREATE TABLE met ("
+    " player BIGINT NOT NULL REFERENCES players(key), other BIGINT NOT NULL REFERENCES players(key),"
+    " ord BIGINT NOT NULL, PRIMARY KEY (player, other));"
+    "CREATE INDEX met_newest ON met (player, ord);",
 };
 static_assert(std::size(kSchemaSteps) == PostgresStore::kSchemaVersion);
 
@@ -65,6 +72,15 @@ const Prepared kStatements[] = {
      "SELECT players.name, mine.score, (SELECT count(*) FROM leaderboard WHERE leaderboard.score > mine.score)"
      " FROM leaderboard AS mine JOIN players ON players.key = mine.player WHERE mine.player = $1"},
     {"list_achievements", "SELECT key, value FROM achievements WHERE player = $1 ORDER BY key LIMIT $2"},
+    {"met_newest",
+     "INSERT INTO met (player, other, ord) VALUES ($1, $2, nextval('met_order'))"
+     " ON CONFLICT (player, other) DO UPDATE SET ord = EXCLUDED.ord"},
+    {"met_trim",
+     "DELETE FROM met WHERE player = $1 AND ord <="
+     " (SELECT ord FROM met WHERE player = $1 ORDER BY ord DESC LIMIT 1 OFFSET $2)"},
+    {"players_met",
+     "SELECT players.player_id, players.name FROM met JOIN players ON players.key = met.other"
+     " WHERE met.player = $1 ORDER BY met.ord DESC LIMIT $2"},
     {"ping", "SELECT 1"},
 };
 
@@ -386,6 +402,31 @@ std::vector<AchievementEntry> PostgresStore::achievements(int64_t player, int co
   if (!ready()) return entries;
   const Result list = run("list_achievements", {std::to_string(player), std::to_string(count)});
   for (int row = 0; row < list.rows(); ++row) entries.push_back({list.text(row, 0), list.integer(row, 1)});
+  return entries;
+}
+
+bool PostgresStore::addMeeting(int64_t a, int64_t b, int keep) {
+  if (!ready()) return false;
+  if (!command("BEGIN")) {
+    finish(false);
+    return false;
+  }
+  // The lower player's list first, in every process, so two meetings of one player never
+  // wait on each other's rows in opposite orders.
+  const int64_t low = std::min(a, b), high = std::max(a, b);
+  bool ok = true;
+  for (const auto& [me, other] : {std::pair{low, high}, std::pair{high, low}}) {
+    ok = ok && run("met_newest", {std::to_string(me), std::to_string(other)}).ok() &&
+         run("met_trim", {std::to_string(me), std::to_string(keep)}).ok();
+  }
+  return finish(ok);
+}
+
+std::vector<MetEntry> PostgresStore::playersMet(int64_t player, int count) {
+  std::vector<MetEntry> entries;
+  if (!ready()) return entries;
+  const Result list = run("players_met", {std::to_string(player), std::to_string(count)});
+  for (int row = 0; row < list.rows(); ++row) entries.push_back({list.text(row, 0), list.text(row, 1)});
   return entries;
 }
 

@@ -17,7 +17,7 @@ namespace vs {
 class PostgresStore : public ServiceStore {
  public:
   using Clock = std::function<std::chrono::steady_clock::time_point()>;
-  static constexpr int kSchemaVersion = 1;
+  static constexpr int kSchemaVersion = 2;
   static constexpr double kFirstRetrySeconds = 0.5;
   static constexpr double kLongestRetrySeconds = 30.0;
 
@@ -42,6 +42,8 @@ class PostgresStore : public ServiceStore {
   std::vector<LeaderEntry> topScores(int count) override;
   std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
+  bool addMeeting(int64_t a, int64_t b, int keep) override;
+  std::vector<MetEntry> playersMet(int64_t player, int count) override;
 
   class Result;
 

@@ -142,8 +142,29 @@ bool readMessageLine(std::string_view line, std::string& payload) {
   return decodeText(line.substr(kHead.size(), line.size() - kHead.size() - kTail.size()), payload);
 }
 
+namespace {
+
+// The next commonest lines, a bare request such as {"command":"startmatch"}: read without the
+// JSON reader when the command is plain letters, digits and '_'. Anything else is false.
+bool readBareRequest(std::string_view line, Json::Value& out) {
+  static constexpr std::string_view kHead = "{\"command\":\"";
+  static constexpr std::string_view kTail = "\"}";
+  if (line.size() < kHead.size() + kTail.size() || line.size() > kHead.size() + kTail.size() + 64) return false;
+  if (line.substr(0, kHead.size()) != kHead || line.substr(line.size() - kTail.size()) != kTail) return false;
+  const std::string_view command = line.substr(kHead.size(), line.size() - kHead.size() - kTail.size());
+  for (const char c : command) {
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  }
+  out = Json::Value(Json::objectValue);
+  out["command"] = Json::Value(command.data(), command.data() + command.size());
+  return true;
+}
+
+}  // namespace
+
 bool parseRequestLine(std::string_view line, Json::Value& out) {
   out = Json::Value();
+  if (readBareRequest(line, out)) return true;
   if (line.size() > kMaxLineBytes || !oneObject(line)) return false;
   try {
     // One reader per thread, set up once: building one for every line costs more than reading it.

@@ -2,8 +2,7 @@
 // rules' files, the output budget and the per-minute buckets.
 #include "ServiceCore.h"
 
-#include <sstream>
-
+#include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
 #include "FileLimit.h"
@@ -15,11 +14,13 @@
 
 namespace vs {
 
-ServiceCore::ServiceCore(const ServiceConfig& config) : m_config(config), m_acceptor(m_io), m_acceptRetry(m_io) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  m_writer.reset(builder.newStreamWriter());
+ServiceCore::ServiceCore(const ServiceConfig& config)
+    : m_config(config),
+      m_idleList(m_io, [](IdleList::Entry& entry) { static_cast<Session&>(entry).idleExpired(); }),
+      m_acceptor(m_io),
+      m_acceptRetry(m_io) {
+  m_idleList.setLimit(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(m_config.idleSeconds)));
 }
 
 ServiceCore::~ServiceCore() { stop(); }
@@ -68,11 +69,7 @@ void ServiceCore::keepOutputBudget() {
   }
 }
 
-std::string ServiceCore::write(const Json::Value& value) {
-  std::ostringstream stream;
-  m_writer->write(value, &stream);
-  return stream.str();
-}
+std::string ServiceCore::write(const Json::Value& value) { return compactJson(value); }
 
 void ServiceCore::log(LogLevel level, const std::string& text) const {
   if (!m_config.log) return;
@@ -81,10 +78,12 @@ void ServiceCore::log(LogLevel level, const std::string& text) const {
 }
 
 Json::Value ServiceCore::event(const char* command, const char* code, const std::string& message) {
+  // Static names: the value refers to them instead of copying each.
+  static const Json::StaticString kCommand("command"), kCode("ret_code"), kMessage("ret_msg");
   Json::Value value(Json::objectValue);
-  value["command"] = command;
-  value["ret_code"] = code;
-  value["ret_msg"] = message;
+  value[kCommand] = command;
+  value[kCode] = code;
+  value[kMessage] = message;
   return value;
 }
 
@@ -157,6 +156,7 @@ void ServiceCore::stop() {
   });
   m_thread.join();
   m_running = false;
+  m_idleList.clear();
   m_sessions.clear();
   m_devices.clear();
   m_waiting.clear();
@@ -164,7 +164,8 @@ void ServiceCore::stop() {
 }
 
 void ServiceCore::accept() {
-  m_acceptor.async_accept([this](const asio::error_code& code, asio::ip::tcp::socket socket) {
+  // The socket is made on the service's own io_context: smaller than one of a type-erased executor.
+  m_acceptor.async_accept(m_io, [this](const asio::error_code& code, SessionSocket socket) {
     if (code == asio::error::operation_aborted || !m_acceptor.is_open()) return;
     if (code) {
       // Out of file handles or another passing failure: trying again at once would spin, so
@@ -203,7 +204,7 @@ void ServiceCore::accept() {
       auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
       m_sessions.insert(session);
       ++m_addressConnections[address];
-      log(LogLevel::Info, "connected " + session->label());
+      if (m_config.verbose) log(LogLevel::Info, "connected " + session->label());
       session->start();
     }
     accept();
@@ -221,12 +222,7 @@ std::size_t ServiceCore::handledCount(const std::string& command) const {
   return found == m_counts.end() ? 0 : found->second;
 }
 
-Json::Value ServiceCore::setData(const Json::Value& payload) {
-  Json::StreamWriterBuilder builder;
-  builder["indentation"] = "";
-  builder["emitUTF8"] = true;
-  return event("onsetdata", "0", Json::writeString(builder, payload));
-}
+Json::Value ServiceCore::setData(const Json::Value& payload) { return event("onsetdata", "0", compactJson(payload)); }
 
 void ServiceCore::onRequest(const std::shared_ptr<Session>& session, const Json::Value& request) {
   const std::string command = request["command"].asString();
@@ -306,6 +302,7 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
   }
   static const std::set<std::string> kKnown = {
       "startmatch", "googleinvite", "googleinvitelist", "googleinviteview", "gcminviteedok", "googleinviteedok",
+      "googleinvitations", "googleinvitedecline",
       "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage",
       "changeleaderboard_multiwin", "unlockachivement", "changejavadata"};
   if (kKnown.count(command) == 0) {
@@ -331,7 +328,11 @@ void ServiceCore::handleRequest(const std::shared_ptr<Session>& session, const s
   } else if (command == "googleinvitelist") {
     sendInviteList(*session);
   } else if (command == "googleinviteview" || command == "gcminviteedok" || command == "googleinviteedok") {
-    acceptInvitation(session, command);
+    acceptInvitation(session, command, request["from"]);
+  } else if (command == "googleinvitations") {
+    sendInvitations(*session);
+  } else if (command == "googleinvitedecline") {
+    declineInvitation(*session, request["from"]);
   } else if (command == "gamestart") {
     if (session->room) {
       session->room->started = true;
@@ -373,7 +374,7 @@ void ServiceCore::onClosed(const std::shared_ptr<Session>& session) {
     m_addressConnections.erase(count);
   }
   if (m_stopping) return;
-  log(LogLevel::Info, "closed " + session->label());
+  if (m_config.verbose) log(LogLevel::Info, "closed " + session->label());
   leave(*session, false);
   session->signedIn = false;
   if (m_cluster) m_cluster->closed(*session);

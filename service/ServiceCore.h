@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "EndReports.h"
+#include "IdleList.h"
 #include "RateBucket.h"
 #include "ServiceConfig.h"
 #include "ServiceMetrics.h"
@@ -66,6 +67,8 @@ class ServiceCore {
   void log(LogLevel level, const std::string& text) const;
   const ServiceConfig& config() const { return m_config; }
   asio::io_context& io() { return m_io; }
+  // The connections by their last sign of life, cut once quiet for the idle limit.
+  IdleList& idleList() { return m_idleList; }
   ServiceMetrics& metrics() { return m_metrics; }
   void countTlsFailure() { ++m_metrics.tlsHandshakeFailures; }
   // A line refused for `reason`, a connection cut by a limit for `reason` (names of the metrics).
@@ -120,7 +123,13 @@ class ServiceCore {
   void sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online);
   // Remembers that the two players met in a room, each newest first in the other's list.
   void rememberMeeting(const Member& a, const Member& b);
-  void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command);
+  // Takes the invitation of the player `from` names, or (without it, as older clients ask)
+  // the newest open one.
+  void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& from);
+  // The player's open invitations, newest first: who invited and how long ago.
+  void sendInvitations(Session& session);
+  // Forgets the invitation of the player `from` names, then lists those left.
+  void declineInvitation(Session& session, const Json::Value& from);
   void records(Session& session, const std::string& command, const Json::Value& request);
   void fault(const std::shared_ptr<Session>& session, const Json::Value& request);
   // `keepParids`: the members' parids are set already (a room whose other half is elsewhere).
@@ -150,6 +159,7 @@ class ServiceCore {
 
   ServiceConfig m_config;
   asio::io_context m_io;
+  IdleList m_idleList;
   std::unique_ptr<asio::ssl::context> m_tls;
   asio::ip::tcp::acceptor m_acceptor;
   asio::steady_timer m_acceptRetry;
@@ -159,7 +169,6 @@ class ServiceCore {
   bool m_stopping = false;
   unsigned short m_port = 0;
   std::unique_ptr<ServiceStore> m_store;
-  std::unique_ptr<Json::StreamWriter> m_writer;
 
   uint64_t m_nextSession = 1;
   uint64_t m_nextRoom = 1;
@@ -168,10 +177,12 @@ class ServiceCore {
   // The connection that said the hello of each device, so a newer one finds the older at once.
   std::unordered_map<std::string, std::weak_ptr<Session>> m_devices;
   std::deque<std::weak_ptr<Session>> m_waiting;
-  // Invitations by the invited player's id: the inviters, oldest first.
-  std::map<std::string, std::vector<std::weak_ptr<Session>>> m_invitations;
-  // The players each player met in a room, by player id: newest first, {id, name}.
-  std::map<std::string, std::deque<std::pair<std::string, std::string>>> m_met;
+  // Invitations by the invited player's id: the inviters and when they asked, oldest first.
+  struct Invitation {
+    std::weak_ptr<Session> inviter;
+    std::chrono::steady_clock::time_point at;
+  };
+  std::map<std::string, std::vector<Invitation>> m_invitations;
   std::map<std::string, Fault> m_faults;  // by player name
   EndReports m_endReports;
   std::set<std::shared_ptr<PracticePlayer>> m_practice;

@@ -1,5 +1,7 @@
 // Invitations: a player invites one player it was offered in a list (older clients: every idle
-// player); the invited accept the newest open one.
+// player). The invited see their open invitations (who and how long ago) and take or decline
+// one by its inviter; older clients take the newest open one. The players each player met are
+// kept in the store.
 #include "ServiceCore.h"
 
 #include <algorithm>
@@ -12,16 +14,20 @@
 #include "cluster/ServiceCluster.h"
 
 namespace vs {
+namespace {
+
+// An inviter whose invitation still holds: connected, signed in, still waiting for an answer.
+bool stillInviting(const std::shared_ptr<Session>& inviter, const Session& invited) {
+  return inviter && inviter.get() != &invited && inviter->open() && inviter->signedIn && inviter->inviting &&
+         !inviter->room;
+}
+
+}  // namespace
 
 void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
   if (a.isPractice() || b.isPractice() || a.playerId == b.playerId) return;
-  for (const auto& [me, other] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
-    auto& met = m_met[me->playerId];
-    const std::string& otherId = other->playerId;
-    met.erase(std::remove_if(met.begin(), met.end(), [&](const auto& entry) { return entry.first == otherId; }),
-              met.end());
-    met.emplace_front(other->playerId, other->name);
-    if (met.size() > kMaxListedPlayers) met.pop_back();
+  if (!m_store->addMeeting(a.playerKey, b.playerKey, static_cast<int>(kMaxPlayersMet))) {
+    log(LogLevel::Warning, "could not store that " + a.label() + " and " + b.label() + " met");
   }
 }
 
@@ -52,8 +58,8 @@ void ServiceCore::sendInviteList(Session& session, const std::vector<std::pair<s
     return value;
   };
   Json::Value met(Json::arrayValue);
-  if (const auto found = m_met.find(session.playerId); found != m_met.end()) {
-    for (const auto& [id, name] : found->second) met.append(row(id, name));
+  for (const MetEntry& entry : m_store->playersMet(session.playerKey, static_cast<int>(kMaxListedPlayers))) {
+    met.append(row(entry.playerId, entry.name));
   }
   Json::Value rows(Json::arrayValue);
   std::set<std::string> seen;
@@ -92,17 +98,17 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session, const Json::Va
     // has been told once, and a repeated request must not reach every idle player again.
     auto& list = m_invitations[other->playerId];
     const bool known = std::any_of(list.begin(), list.end(),
-                                   [&](const std::weak_ptr<Session>& weak) { return weak.lock() == session; });
+                                   [&](const Invitation& entry) { return entry.inviter.lock() == session; });
     // A player is told of a bounded number of invitations a minute, whoever sends them.
     if (!known && !takePerMinute(m_invitesReceived, other->playerId, m_config.invitesReceivedPerMinute)) continue;
     list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const std::weak_ptr<Session>& weak) {
-                                const auto inviter = weak.lock();
+                              [&](const Invitation& entry) {
+                                const auto inviter = entry.inviter.lock();
                                 return !inviter || inviter == session || !inviter->open();
                               }),
                list.end());
     if (list.size() >= kMaxInvitations) list.erase(list.begin());
-    list.push_back(session);
+    list.push_back({session, now()});
     if (!known) other->deliver(event("googleinviteed", "0", session->name));
     ++invited;
   }
@@ -121,27 +127,87 @@ void ServiceCore::invite(const std::shared_ptr<Session>& session, const Json::Va
   session->inviting = true;
 }
 
-void ServiceCore::acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command) {
+void ServiceCore::sendInvitations(Session& session) {
+  Json::Value rows(Json::arrayValue);
+  if (const auto found = m_invitations.find(session.playerId); found != m_invitations.end()) {
+    auto& list = found->second;
+    // Invitations whose inviter went, or no longer waits, are gone for good.
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Invitation& entry) { return !stillInviting(entry.inviter.lock(), session); }),
+               list.end());
+    const auto time = now();
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+      const auto inviter = it->inviter.lock();
+      Json::Value row(Json::objectValue);
+      row["id"] = inviter->playerId;
+      row["name"] = inviter->name;
+      row["seconds"] = Json::Int64(std::max<int64_t>(
+          0, std::chrono::duration_cast<std::chrono::seconds>(time - it->at).count()));
+      rows.append(row);
+    }
+    if (list.empty()) m_invitations.erase(found);
+  }
+  Json::Value payload(Json::objectValue);
+  payload["invitations"] = rows;
+  session.deliver(event("googleinvitations", "0", write(payload)));
+}
+
+void ServiceCore::declineInvitation(Session& session, const Json::Value& from) {
+  if (!from.isString()) {
+    session.deliver(event("onerror", "1", "\"googleinvitedecline\" needs the inviter's id in \"from\"."));
+    return;
+  }
+  if (const auto found = m_invitations.find(session.playerId); found != m_invitations.end()) {
+    auto& list = found->second;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [&](const Invitation& entry) {
+                                const auto inviter = entry.inviter.lock();
+                                return !inviter || inviter->playerId == from.asString();
+                              }),
+               list.end());
+  }
+  sendInvitations(session);
+}
+
+void ServiceCore::acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command,
+                                   const Json::Value& from) {
   if (session->room) {
     session->deliver(event("onerror", "1", "Leave the current match first."));
+    return;
+  }
+  if (!from.isNull() && !from.isString()) {
+    session->deliver(event("onerror", "1", "\"from\" names an inviter by the id the service listed."));
     return;
   }
   const auto found = m_invitations.find(session->playerId);
   std::shared_ptr<Session> inviter;
   if (found != m_invitations.end()) {
-    for (auto it = found->second.rbegin(); it != found->second.rend() && !inviter; ++it) {
-      const auto candidate = it->lock();
-      if (candidate && candidate != session && candidate->open() && candidate->signedIn && candidate->inviting &&
-          !candidate->room) {
+    auto& list = found->second;
+    for (auto it = list.rbegin(); it != list.rend() && !inviter; ++it) {
+      const auto candidate = it->inviter.lock();
+      if (stillInviting(candidate, *session) && (from.isNull() || candidate->playerId == from.asString())) {
         inviter = candidate;
       }
     }
-    m_invitations.erase(found);
+    if (from.isNull()) {
+      // As before the list existed: taking one invitation answers them all.
+      m_invitations.erase(found);
+    } else {
+      // Only the invitation taken goes; the others stay open while their inviters wait.
+      list.erase(std::remove_if(list.begin(), list.end(),
+                                [&](const Invitation& entry) {
+                                  const auto other = entry.inviter.lock();
+                                  return !other || other == inviter || other->playerId == from.asString();
+                                }),
+                 list.end());
+      if (list.empty()) m_invitations.erase(found);
+    }
   }
   if (!inviter && m_cluster && m_cluster->acceptInvitation(session)) return;
   if (!inviter) {
     session->deliver(event("onerror", "1",
-                           command == "googleinviteview" ? "There are no invitations." : "The invitation is no longer open."));
+                           command == "googleinviteview" && from.isNull() ? "There are no invitations."
+                                                                          : "The invitation is no longer open."));
     return;
   }
   stopWaiting(*session);

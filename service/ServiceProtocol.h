@@ -20,7 +20,10 @@
 // After the hello the game-service requests: "googlelogin", "googlelogout", "startmatch",
 // "googleinvite" (optional "target": a player id from the last "googleinvitelist" answer; only
 // that player is invited, otherwise every idle player), "googleinvitelist", "googleinviteview",
-// "gcminviteedok", "googleinviteedok",
+// "gcminviteedok", "googleinviteedok" (these three take the newest open invitation, or with
+// "from": an inviter's id from the last "googleinvitations" answer, that inviter's),
+// "googleinvitations" (the open invitations), "googleinvitedecline" ("from": an inviter's id;
+// that invitation is forgotten and the rest listed again),
 // "googleleaderboard", "googleachivement", "gamestart", "leavematch", "sendmessage"
 // ("ret_msg": text), "changeleaderboard_multiwin" ("value": int), "unlockachivement"
 // ("value": text key, "subvalue": int), "changejavadata" ("value": JSON text with the ints
@@ -29,7 +32,7 @@
 //
 // Service to client: events {"command": NAME, "ret_code": CODE, "ret_msg": TEXT} as the game
 // reads them ("googlelogin", "googlelogout", "onerror", "gcminviteed", "googleinviteed",
-// "onmessage", "onsetdata"), plus three lists for the device's own screens:
+// "onmessage", "onsetdata"), plus four lists for the device's own screens:
 //   {"command":"googleleaderboard","ret_code":"0","ret_msg":"{\"leaderboard\":[{\"rank\":1,
 //     \"name\":...,\"score\":...},...]}"}   the top ten; the signed-in player's row there carries
 //     \"me\":true, and when that player has a score outside the ten, a member \"mine\":{\"rank\":...,
@@ -40,6 +43,10 @@
 //     most kMaxListedPlayers each; only these ids may be a "googleinvite" "target"
 //   {"command":"googleachivement","ret_code":"0","ret_msg":"{\"achievements\":[{\"key\":...,
 //     \"value\":...},...]}"}   the signed-in player's unlocked achievements
+//   {"command":"googleinvitations","ret_code":"0","ret_msg":"{\"invitations\":[{\"id\":...,
+//     \"name\":...,\"seconds\":...},...]}"}   the invitations still open for this player, newest
+//     first, with the seconds since each was made (an invitation holds while its inviter is
+//     connected, signed in and waiting for an answer; asking again makes it new)
 // A player keeps at most kMaxAchievementKeys achievement keys: an "unlockachivement" of a new
 // key beyond them is answered with "onerror" and kept nowhere; known keys still rise.
 // The ends of matches between two devices are kept per room for a while after it ended: a

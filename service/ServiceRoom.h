@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "LazyTimer.h"
+
 namespace vs {
 
 struct Room;
@@ -37,7 +39,7 @@ class Member : public std::enable_shared_from_this<Member> {
   // Relayed messages held back by a delay fault, oldest first.
   // A list: empty, it holds no memory (a member without a delay fault is the common case).
   std::list<std::pair<std::chrono::steady_clock::time_point, Json::Value>> delayed;
-  asio::steady_timer m_delayTimer;
+  LazyTimer m_delayTimer;  // made only when a delay fault holds a message back
 };
 
 struct Room {

@@ -37,7 +37,7 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
       b->parid = parid();
     } while (b->parid == a->parid);
   }
-  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
+  if (m_config.verbose) log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
     Member& opp = side == 0 ? *b : *a;
@@ -71,7 +71,7 @@ void ServiceCore::leave(Member& member, bool tellLeaver) {
     member.deliver(setData(payload));
   }
   if (!room) return;
-  log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + member.label() + " left");
+  if (m_config.verbose) log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + member.label() + " left");
   m_endReports.roomEnded(room->id, now());
   for (const auto& weak : room->members) {
     const auto other = weak.lock();

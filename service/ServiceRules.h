@@ -39,6 +39,7 @@ inline bool isInteger(const Json::Value& value, int64_t low, int64_t high, int64
 constexpr int64_t kMaxCount = 1000000000;
 constexpr std::size_t kMaxInvitations = 8;  // open invitations one player keeps
 constexpr std::size_t kMaxListedPlayers = 20;  // players in each list of whom to invite
+constexpr std::size_t kMaxPlayersMet = 50;  // players met that the store keeps for each player
 // Per-minute buckets kept at once; past it the refilled ones (which change nothing) go.
 constexpr std::size_t kMaxBuckets = 4096;
 

@@ -3,6 +3,9 @@
 
 #include "RequestLine.h"
 
+#include <cstring>
+#include <vector>
+
 namespace vs {
 namespace {
 
@@ -16,28 +19,65 @@ std::chrono::steady_clock::duration seconds(double value) {
   return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(value));
 }
 
+// Bytes a read takes at once: a plain read into the thread's buffer, a TLS read into the
+// connection's own (small: it is held while the connection is quiet, and what does not fit
+// waits decrypted in the TLS stream for the next read, with no wait on the socket).
+constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr std::size_t kTlsReadBytes = 2 * 1024;
+
+// The read buffer of the plain connections of this thread: each service runs all its
+// connections on one thread of its own, and a read is split into lines before the next.
+char* readBuffer() {
+  thread_local std::unique_ptr<char[]> buffer;
+  if (!buffer) buffer = std::make_unique<char[]>(kReadBytes);
+  return buffer.get();
+}
+
+// The connections given output while the lines of one read are handled: written at its end.
+struct OutputBatch {
+  bool open = false;
+  std::vector<std::shared_ptr<Session>> waiting;
+};
+
+OutputBatch& outputBatch() {
+  thread_local OutputBatch batch;
+  return batch;
+}
+
+// The payload of the message line being handled (its buffer is reused, as readBuffer's).
+std::string& messageBuffer() {
+  thread_local std::string payload;
+  return payload;
+}
+
 }  // namespace
 
-Session::Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t sessionId, std::string address)
+Session::Session(ServiceCore& core, SessionSocket socket, uint64_t sessionId, std::string address)
     : Member(core.io()),
       id(sessionId),
       m_core(core),
       m_socket(std::move(socket)),
-      m_input(kMaxLineBytes + 1),
-      m_idle(core.io()),
-      m_helloTimer(core.io()),
+      m_deadline(core.io()),
       m_address(std::move(address)),
       m_lines(core.config().ratePerSecond, core.config().rateBurst, core.now()) {
   asio::error_code code;
   const auto endpoint = m_socket.remote_endpoint(code);
-  m_peer = code ? m_address + ":?" : m_address + ":" + std::to_string(endpoint.port());
+  if (!code) m_peerPort = endpoint.port();
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
-  if (core.tls()) m_tls = std::make_unique<asio::ssl::stream<asio::ip::tcp::socket&>>(m_socket, *core.tls());
+  // Reads are tried when the socket is readable and must never block the service's thread.
+  m_socket.non_blocking(true, code);
+  if (core.tls()) m_tls = std::make_unique<asio::ssl::stream<SessionSocket&>>(m_socket, *core.tls());
+}
+
+Session::~Session() {
+  // A closed connection is off the list already (and the service may be gone by now).
+  if (idleLinked) m_core.idleList().remove(*this);
 }
 
 std::string Session::label() const {
   std::string text("#");
-  text.append(std::to_string(id)).append(" ").append(m_peer);
+  text.append(std::to_string(id)).append(" ").append(m_address).append(":");
+  text.append(m_peerPort < 0 ? std::string("?") : std::to_string(m_peerPort));
   if (!name.empty()) text.append(" (").append(name).append(")");
   return text;
 }
@@ -48,17 +88,17 @@ void Session::start() {
     return;
   }
   armHello();
-  armIdle();
-  readLine();
+  m_core.idleList().touch(*this);
+  readMore();
 }
 
 void Session::handshake() {
   // The hello's time starts once the handshake is done; until then the handshake's own
   // deadline holds, so a client that opens and never finishes goes after it.
   m_handshaking = true;
-  m_helloTimer.expires_after(seconds(m_core.config().tlsHandshakeSeconds));
+  m_deadline.expires_after(seconds(m_core.config().tlsHandshakeSeconds));
   std::weak_ptr<Member> weak = weak_from_this();
-  m_helloTimer.async_wait([weak](const asio::error_code& code) {
+  m_deadline.async_wait([weak](const asio::error_code& code) {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
@@ -78,15 +118,15 @@ void Session::handshake() {
       return;
     }
     self->armHello();
-    self->armIdle();
-    self->readLine();
+    self->m_core.idleList().touch(*self);
+    self->readMore();
   });
 }
 
 void Session::armHello() {
-  m_helloTimer.expires_after(seconds(m_core.config().helloSeconds));
+  m_deadline.expires_after(seconds(m_core.config().helloSeconds));
   std::weak_ptr<Member> weak = weak_from_this();
-  m_helloTimer.async_wait([weak](const asio::error_code& code) {
+  m_deadline.async_wait([weak](const asio::error_code& code) {
     if (code) return;
     if (auto member = weak.lock()) {
       auto session = std::static_pointer_cast<Session>(member);
@@ -98,58 +138,112 @@ void Session::armHello() {
   });
 }
 
-void Session::armIdle() {
-  // A line only notes its time; the timer, when it fires early, waits again for what is left.
-  // So the timer is not cancelled and set again for every line.
-  m_lastRead = std::chrono::steady_clock::now();
-  if (!m_idleArmed) waitIdle();
+void Session::idleExpired() {
+  if (!open()) return;
+  m_core.countCut("idle");
+  close("idle for too long");
 }
 
-void Session::waitIdle() {
-  m_idleArmed = true;
-  m_idle.expires_at(m_lastRead + seconds(m_core.config().idleSeconds));
-  std::weak_ptr<Member> weak = weak_from_this();
-  m_idle.async_wait([weak](const asio::error_code& code) {
-    if (code) return;
-    if (auto member = weak.lock()) {
-      auto session = std::static_pointer_cast<Session>(member);
-      session->m_idleArmed = false;
-      if (!session->open()) return;
-      if (std::chrono::steady_clock::now() < session->m_lastRead + seconds(session->m_core.config().idleSeconds)) {
-        session->waitIdle();
-        return;
-      }
-      session->m_core.countCut("idle");
-      session->close("idle for too long");
-    }
-  });
-}
-
-void Session::readLine() {
+void Session::readMore() {
   auto self = this->self();
-  withStream([&](auto& stream) {
-    asio::async_read_until(stream, m_input, '\n', [self](const asio::error_code& code, std::size_t length) {
-      if (!self->open()) return;
-      if (code == asio::error::not_found) {
-        self->m_core.refuseLine("too_long");
-      self->close("line longer than 64 KiB");
-        return;
-      }
-      if (code) {
-        self->close(std::string());
-        return;
-      }
-      std::string line(asio::buffers_begin(self->m_input.data()),
-                       asio::buffers_begin(self->m_input.data()) + static_cast<std::ptrdiff_t>(length - 1));
-      self->m_input.consume(length);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      self->onLine(std::move(line));
-      if (self->open()) self->readLine();
-    });
+  if (m_tls) {
+    if (!m_tlsInput) m_tlsInput = std::make_unique<char[]>(kTlsReadBytes);
+    m_tls->async_read_some(asio::buffer(m_tlsInput.get(), kTlsReadBytes),
+                           [self](const asio::error_code& code, std::size_t length) {
+                             if (!self->open()) return;
+                             if (code) {
+                               self->close(std::string());
+                               return;
+                             }
+                             self->consumeRead(self->m_tlsInput.get(), length);
+                             if (self->open()) self->readMore();
+                           });
+    return;
+  }
+  m_socket.async_wait(asio::socket_base::wait_read, [self](const asio::error_code& code) {
+    if (!self->open()) return;
+    if (code) {
+      self->close(std::string());
+      return;
+    }
+    self->readReady();
   });
 }
 
-void Session::onLine(std::string line) {
+void Session::readReady() {
+  char* buffer = readBuffer();
+  for (;;) {
+    asio::error_code code;
+    const std::size_t length = m_socket.read_some(asio::buffer(buffer, kReadBytes), code);
+    if (code == asio::error::would_block || code == asio::error::try_again) break;
+    if (code) {
+      close(std::string());
+      return;
+    }
+    consumeRead(buffer, length);
+    if (!open()) return;
+    // A read that did not fill the buffer took all there was.
+    if (length < kReadBytes) break;
+  }
+  readMore();
+}
+
+void Session::consumeRead(const char* data, std::size_t size) {
+  // What the lines of one read give any connection goes out in one write per connection at
+  // the end (a sign-in's lines, a new room's for both players), not in one write each.
+  OutputBatch& batch = outputBatch();
+  batch.open = true;
+  consume(data, size);
+  batch.open = false;
+  std::vector<std::shared_ptr<Session>> waiting;
+  waiting.swap(batch.waiting);
+  for (const auto& session : waiting) {
+    session->m_flushWaiting = false;
+    if (!session->m_writing && !session->m_pending.empty() && session->m_open && !session->m_cutting) {
+      session->writeNext();
+    }
+  }
+  // The list's room is kept for the next read.
+  waiting.clear();
+  if (batch.waiting.empty()) batch.waiting.swap(waiting);
+}
+
+void Session::lineTooLong() {
+  m_core.refuseLine("too_long");
+  close("line longer than 64 KiB");
+}
+
+void Session::consume(const char* data, std::size_t size) {
+  while (size > 0 && open()) {
+    const char* end = static_cast<const char*>(std::memchr(data, '\n', size));
+    if (end == nullptr) {
+      if (m_partial.size() + size > kMaxLineBytes) {
+        lineTooLong();
+        return;
+      }
+      m_partial.append(data, size);
+      return;
+    }
+    const std::size_t length = static_cast<std::size_t>(end - data);
+    if (m_partial.size() + length > kMaxLineBytes) {
+      lineTooLong();
+      return;
+    }
+    if (m_partial.empty()) {
+      onLine(std::string_view(data, length));
+    } else {
+      m_partial.append(data, length);
+      onLine(m_partial);
+      // A quiet connection keeps no input memory.
+      std::string().swap(m_partial);
+    }
+    data = end + 1;
+    size -= length + 1;
+  }
+}
+
+void Session::onLine(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   if (!m_lines.take(m_core.now())) {
     m_core.countCut("line_rate");
     close("flooding: more lines than the rate limit allows");
@@ -157,9 +251,10 @@ void Session::onLine(std::string line) {
   }
   // An empty line is no sign of life: it neither keeps the connection open nor is answered.
   if (line.empty()) return;
-  armIdle();
-  if (readMessageLine(line, m_message)) {
-    m_core.onMessage(self(), m_message);
+  m_core.idleList().touch(*this);
+  std::string& message = messageBuffer();
+  if (readMessageLine(line, message)) {
+    m_core.onMessage(self(), message);
     return;
   }
   Json::Value request;
@@ -201,7 +296,15 @@ void Session::sendLine(std::string line) {
     cut("not reading: more than " + sizeText(limit) + " waiting to be sent");
     return;
   }
-  if (!m_writing) writeNext();
+  if (!m_writing) {
+    OutputBatch& batch = outputBatch();
+    if (!batch.open) {
+      writeNext();
+    } else if (!m_flushWaiting) {
+      m_flushWaiting = true;
+      batch.waiting.push_back(self());
+    }
+  }
   m_core.keepOutputBudget();
 }
 
@@ -242,8 +345,8 @@ void Session::writeNext() {
 
 void Session::shutdownSocket() {
   asio::error_code ignored;
-  m_idle.cancel();
-  m_helloTimer.cancel();
+  m_deadline.cancel();
+  m_core.idleList().remove(*this);
   m_socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   m_socket.close(ignored);
 }
@@ -264,13 +367,14 @@ void Session::close(const std::string& reason) {
   m_open = false;
   if (!reason.empty()) m_core.log(LogLevel::Warning, "cut " + label() + ": " + reason);
   m_delayTimer.cancel();
-  m_helloTimer.cancel();
+  m_deadline.cancel();
+  m_core.idleList().remove(*this);
   if (practiceTimer) practiceTimer->cancel();
   auto self = this->self();
   if (!m_cutting && (m_writing || !m_pending.empty())) {
     // Lines already queued (an error reply) still go out, for two seconds at most.
-    m_idle.expires_after(std::chrono::seconds(2));
-    m_idle.async_wait([self](const asio::error_code& code) {
+    m_deadline.expires_after(std::chrono::seconds(2));
+    m_deadline.async_wait([self](const asio::error_code& code) {
       if (!code) self->shutdownSocket();
     });
     if (!m_writing) writeNext();

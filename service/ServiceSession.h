@@ -10,16 +10,24 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 
+#include "IdleList.h"
+#include "LazyTimer.h"
 #include "RateBucket.h"
 #include "ServiceCore.h"
 
 namespace vs {
 
-class Session : public Member {
+// The socket of a connection, bound to the service's own io_context (smaller than one with a
+// type-erased executor).
+using SessionSocket = asio::basic_stream_socket<asio::ip::tcp, asio::io_context::executor_type>;
+
+class Session : public Member, public IdleList::Entry {
  public:
   // `address`: the peer's address as the service counts its connections.
-  Session(ServiceCore& core, asio::ip::tcp::socket socket, uint64_t id, std::string address);
+  Session(ServiceCore& core, SessionSocket socket, uint64_t id, std::string address);
+  ~Session() override;
 
   void start();
   void deliver(const Json::Value& event) override;
@@ -36,8 +44,10 @@ class Session : public Member {
   // Output waiting to be sent, the write in progress included.
   std::size_t queuedBytes() const { return m_queuedBytes; }
   const std::string& address() const { return m_address; }
-  // The hello was accepted: its deadline no longer holds.
-  void helloGiven() { m_helloTimer.cancel(); }
+  // The hello was accepted: its deadline no longer holds (and its timer is given back).
+  void helloGiven() { m_deadline.reset(); }
+  // Nothing read for the idle limit (called by the service's idle list).
+  void idleExpired();
   // Logs a refused request as a warning, once per connection.
   void logRefusal(const std::string& text);
   std::shared_ptr<Session> self() { return std::static_pointer_cast<Session>(shared_from_this()); }
@@ -54,7 +64,17 @@ class Session : public Member {
 
  private:
   void handshake();
-  void readLine();
+  // Waits for more input: on a plain socket only for it to be readable, so a quiet
+  // connection holds no read buffer; over TLS, a read into the connection's own buffer.
+  void readMore();
+  // The plain socket is readable: reads what is there into the thread's read buffer.
+  void readReady();
+  // Splits the bytes read into lines (a line's start may wait in m_partial).
+  void consume(const char* data, std::size_t size);
+  // consume() for the bytes of one read; what its lines gave any connection is written at the end.
+  void consumeRead(const char* data, std::size_t size);
+  // Cuts a connection whose line does not end within the limit.
+  void lineTooLong();
   // Calls `use` with the stream the connection speaks: TLS over the socket, or the socket.
   template <typename Use>
   void withStream(Use&& use) {
@@ -64,33 +84,30 @@ class Session : public Member {
       use(m_socket);
     }
   }
-  void onLine(std::string line);
-  void armIdle();
-  void waitIdle();
+  void onLine(std::string_view line);
   void armHello();
   void writeNext();
   void shutdownSocket();
   void setQueued(std::size_t bytes);
 
   ServiceCore& m_core;
-  asio::ip::tcp::socket m_socket;
-  std::unique_ptr<asio::ssl::stream<asio::ip::tcp::socket&>> m_tls;  // after the socket: it goes first
+  SessionSocket m_socket;
+  std::unique_ptr<asio::ssl::stream<SessionSocket&>> m_tls;  // after the socket: it goes first
+  std::unique_ptr<char[]> m_tlsInput;  // the read buffer of a TLS connection
   bool m_handshaking = false;
-  asio::streambuf m_input;
-  asio::steady_timer m_idle;
-  asio::steady_timer m_helloTimer;
-  std::string m_message;  // the payload of the last message line (its buffer is reused)
+  // The hello's (or TLS handshake's) deadline, then the last output's time when closing.
+  LazyTimer m_deadline;
+  std::string m_partial;  // the start of a line whose end has not come yet
   std::string m_pending;  // lines queued behind the write in progress, in order
-  std::chrono::steady_clock::time_point m_lastRead{};  // of the last line that counts as a sign of life
-  bool m_idleArmed = false;
   std::string m_sending;  // the bytes of the write in progress
   std::size_t m_queuedBytes = 0;  // queued and in progress, as the service's budget counts them
   bool m_writing = false;
+  bool m_flushWaiting = false;  // on the list of connections written once the read in hand is handled
   bool m_open = true;
   bool m_cutting = false;
   bool m_refusalLogged = false;
   std::string m_address;
-  std::string m_peer;
+  int m_peerPort = -1;  // -1 when it could not be read
   RateBucket m_lines;
 };
 

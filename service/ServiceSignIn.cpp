@@ -1,6 +1,7 @@
 // Sign-in: the hello that registers or checks a device, signing in and out of the game service.
 #include "ServiceCore.h"
 
+#include "CompactJson.h"
 #include "PlayerName.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
@@ -48,7 +49,7 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
       refuse("The service cannot keep records right now.", "store failed at hello");
       return;
     case ServiceStore::DeviceResult::Registered:
-      log(LogLevel::Info, "registered a new device for player " + record.playerId);
+      if (m_config.verbose) log(LogLevel::Info, "registered a new device for player " + record.playerId);
       break;
     case ServiceStore::DeviceResult::Known:
       break;
@@ -69,14 +70,14 @@ void ServiceCore::hello(const std::shared_ptr<Session>& session, const Json::Val
   session->helloDone = true;
   session->helloGiven();
   if (m_cluster) m_cluster->helloDone(session);
-  session->deliver(event("hello", "0", std::string()));
+  session->sendLine(eventLine("hello", "0", std::string()));
 }
 
 void ServiceCore::signIn(Session& session) {
   session.signedIn = true;
   if (m_cluster) m_cluster->signedIn(session);
-  session.deliver(event("googlelogin", "0", std::string()));
-  session.deliver(setData(setMyPayload(session)));
+  session.sendLine(eventLine("googlelogin", "0", std::string()));
+  session.sendLine(eventLine("onsetdata", "0", compactJson(setMyPayload(session))));
   if (const auto cloud = m_store->cloud(session.playerKey)) {
     Json::Value value(Json::objectValue);
     value["m_win"] = Json::Int64(cloud->win);
@@ -89,8 +90,8 @@ void ServiceCore::signIn(Session& session) {
   }
   const auto pending = m_invitations.find(session.playerId);
   if (pending != m_invitations.end()) {
-    for (const auto& weak : pending->second) {
-      const auto inviter = weak.lock();
+    for (const auto& invitation : pending->second) {
+      const auto inviter = invitation.inviter.lock();
       if (inviter && inviter->open() && inviter->signedIn && inviter->inviting && !inviter->room) {
         session.deliver(event("gcminviteed", "0", inviter->name));
         break;

@@ -1,6 +1,6 @@
 // The service's records: the registered devices (each with its player id, name and a salted
-// hash of its secret), the win leaderboard, unlocked achievements and each player's cloud copy
-// of the match record.
+// hash of its secret), the win leaderboard, unlocked achievements, each player's cloud copy
+// of the match record and the players each player met in a room.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,11 @@ struct AchievementEntry {
   int64_t value = 0;
 };
 
+struct MetEntry {
+  std::string playerId;
+  std::string name;  // the player's name as last signed in
+};
+
 // The store interface the rules keep their records behind. Calls come from the service's one
 // thread; each write is whole or not at all.
 class ServiceStore {
@@ -66,6 +71,11 @@ class ServiceStore {
   virtual std::optional<LeaderEntry> scoreOf(int64_t player) = 0;
   // At most `count` of the player's achievements, by key.
   virtual std::vector<AchievementEntry> achievements(int64_t player, int count) = 0;
+  // Two players met in a room: each becomes the newest in the other's list, and each list
+  // keeps its newest `keep` players. One write for both.
+  virtual bool addMeeting(int64_t a, int64_t b, int keep) = 0;
+  // At most `count` of the players this one met, newest first.
+  virtual std::vector<MetEntry> playersMet(int64_t player, int count) = 0;
   // True when the store answers now (a health check).
   virtual bool answers();
 };

@@ -4,6 +4,8 @@
 #include <sqlite3.h>
 
 #include <ctime>
+#include <iterator>
+#include <utility>
 #include <filesystem>
 
 namespace vs {
@@ -65,6 +67,17 @@ constexpr const char* kSchema =
     " player INTEGER PRIMARY KEY REFERENCES players(key), win INTEGER NOT NULL, draw INTEGER NOT NULL,"
     " lose INTEGER NOT NULL, updated INTEGER NOT NULL);";
 
+// The schema's steps after the tables above: step N brings a file at version N (its
+// user_version; files from before the steps are at 0) to version N + 1. A step already taken
+// is never changed; an upgrade adds a step.
+const char* const kUpgrades[] = {
+    // The players each player met, newest (highest "ord") first.
+    "CREATE TABLE met ("
+    " player INTEGER NOT NULL REFERENCES players(key), other INTEGER NOT NULL REFERENCES players(key),"
+    " ord INTEGER NOT NULL, PRIMARY KEY (player, other));"
+    "CREATE INDEX met_newest ON met (player, ord);",
+};
+
 }  // namespace
 
 SqliteStore::~SqliteStore() {
@@ -92,6 +105,38 @@ bool SqliteStore::openFile(const std::string& path, std::string& error) {
   if (!exec(kSchema)) {
     error = std::string("cannot set up ") + path + ": " + sqlite3_errmsg(m_db);
     return false;
+  }
+  return upgradeSchema(path, error);
+}
+
+bool SqliteStore::upgradeSchema(const std::string& path, std::string& error) {
+  constexpr int kVersion = static_cast<int>(std::size(kUpgrades));
+  int version = 0;
+  {
+    Statement current(m_db, m_statements, "PRAGMA user_version");
+    if (current.step() != SQLITE_ROW) {
+      error = "cannot read the schema's version of " + path + ": " + sqlite3_errmsg(m_db);
+      return false;
+    }
+    version = static_cast<int>(current.integer(0));
+  }
+  if (version > kVersion) {
+    error = path + " has a newer schema (version " + std::to_string(version) + ") than this service's (" +
+            std::to_string(kVersion) + ")";
+    return false;
+  }
+  // Each step and its new version in one transaction: a step is taken whole or not at all.
+  for (; version < kVersion; ++version) {
+    const std::string next = "PRAGMA user_version = " + std::to_string(version + 1);
+    if (!exec("BEGIN IMMEDIATE")) {
+      error = std::string("cannot upgrade ") + path + ": " + sqlite3_errmsg(m_db);
+      return false;
+    }
+    if (!exec(kUpgrades[version]) || !exec(next.c_str()) || !exec("COMMIT")) {
+      error = std::string("cannot upgrade ") + path + ": " + sqlite3_errmsg(m_db);
+      exec("ROLLBACK");
+      return false;
+    }
   }
   return true;
 }
@@ -204,6 +249,46 @@ std::vector<AchievementEntry> SqliteStore::achievements(int64_t player, int coun
   Statement list(m_db, m_statements, "SELECT key, value FROM achievements WHERE player = ?1 ORDER BY key LIMIT ?2");
   list.bind(1, player).bind(2, static_cast<int64_t>(count));
   while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.integer(1)});
+  return entries;
+}
+
+}  // namespace vs
+
+namespace vs {
+
+bool SqliteStore::addMeeting(int64_t a, int64_t b, int keep) {
+  {
+    Statement begin(m_db, m_statements, "BEGIN IMMEDIATE");
+    if (begin.step() != SQLITE_DONE) return false;
+  }
+  bool ok = true;
+  for (const auto& [me, other] : {std::pair{a, b}, std::pair{b, a}}) {
+    Statement newest(m_db, m_statements,
+                     "INSERT INTO met (player, other, ord) VALUES (?1, ?2,"
+                     " (SELECT coalesce(max(ord), 0) + 1 FROM met WHERE player = ?1))"
+                     " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
+    ok = ok && newest.bind(1, me).bind(2, other).step() == SQLITE_DONE;
+    Statement trim(m_db, m_statements,
+                   "DELETE FROM met WHERE player = ?1 AND ord <="
+                   " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT 1 OFFSET ?2)");
+    ok = ok && trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
+  }
+  Statement end(m_db, m_statements, ok ? "COMMIT" : "ROLLBACK");
+  const bool ended = end.step() == SQLITE_DONE;
+  if (ok && !ended) {
+    Statement rollback(m_db, m_statements, "ROLLBACK");
+    rollback.step();
+  }
+  return ok && ended;
+}
+
+std::vector<MetEntry> SqliteStore::playersMet(int64_t player, int count) {
+  std::vector<MetEntry> entries;
+  Statement list(m_db, m_statements,
+                 "SELECT players.player_id, players.name FROM met JOIN players ON players.key = met.other"
+                 " WHERE met.player = ?1 ORDER BY met.ord DESC LIMIT ?2");
+  list.bind(1, player).bind(2, static_cast<int64_t>(count));
+  while (list.step() == SQLITE_ROW) entries.push_back({list.text(0), list.text(1)});
   return entries;
 }
 

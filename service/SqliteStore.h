@@ -32,9 +32,13 @@ class SqliteStore : public ServiceStore {
   std::vector<LeaderEntry> topScores(int count) override;
   std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
+  bool addMeeting(int64_t a, int64_t b, int keep) override;
+  std::vector<MetEntry> playersMet(int64_t player, int count) override;
 
  private:
   bool exec(const char* sql);
+  // Takes the schema's steps the file has not taken yet (versioned by its user_version).
+  bool upgradeSchema(const std::string& path, std::string& error);
   sqlite3* m_db = nullptr;
   std::unordered_map<const char*, sqlite3_stmt*> m_statements;  // by their text, prepared on first use
 };

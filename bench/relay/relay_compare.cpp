@@ -3,7 +3,10 @@
 // two threads of its own and reads the child's memory from /proc. It prints, for both:
 //   - relayed messages per second flat out (16 payloads in flight per room);
 //   - the paced round trip (a payload per room every ~200 ms), p50 and p99;
-//   - memory per idle connection (signed in, for the service);
+//   - memory per idle connection (signed in, for the service). The service's figure leaves out
+//     the bytes its SQLite store (in memory) took for the rows of the devices registered by
+//     that sign-in, which the reference has no counterpart of; those are shown in a row of
+//     their own, and so is the total with them;
 //   - the time to connect and pair 1,000 and 4,000 players (for the service: hello, sign-in
 //     and the auto-match);
 //   - whether the service holds 20,000 idle signed-in connections.
@@ -19,12 +22,17 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sqlite3.h>
 
 #include "GameService.h"
 #include "ReferenceRelay.h"
@@ -46,21 +54,40 @@ std::size_t raiseFiles() {
   return static_cast<std::size_t>(limit.rlim_cur);
 }
 
+std::size_t hardFiles() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  return static_cast<std::size_t>(limit.rlim_max);
+}
+
 int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 enum class Kind { Service, Reference };
 
-// A server in a child process: its pid and port. Stopped (SIGTERM) by stop().
+// A server in a child process: its pid and port. Stopped (SIGTERM) by stop(). It answers
+// storeBytes() over a pair of pipes.
 struct Child {
   pid_t pid = -1;
   unsigned short port = 0;
+  int askFd = -1, answerFd = -1;
 
-  static Child start(Kind kind) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return {};
+  // `maxConnections` 0: the service's default (from the open-file limit).
+  static Child start(Kind kind, std::size_t maxConnections = 0) {
+    int pipeFds[2], askFds[2], answerFds[2];
+    if (pipe(pipeFds) != 0 || pipe(askFds) != 0 || pipe(answerFds) != 0) return {};
     const pid_t pid = fork();
     if (pid == 0) {
       close(pipeFds[0]);
+      close(askFds[1]);
+      close(answerFds[0]);
+      // Each byte asked is answered with the bytes SQLite holds in this process now.
+      std::thread([ask = askFds[0], answer = answerFds[1]] {
+        char byte = 0;
+        while (read(ask, &byte, 1) == 1) {
+          const int64_t bytes = sqlite3_memory_used();
+          if (write(answer, &bytes, sizeof bytes) != sizeof bytes) break;
+        }
+      }).detach();
       asio::io_context signalsIo;
       asio::signal_set signals(signalsIo, SIGTERM);
       signals.async_wait([&](const asio::error_code&, int) { signalsIo.stop(); });
@@ -78,6 +105,7 @@ struct Child {
         config.maxConnectionsPerAddress = 1000000;
         config.registrationsPerMinute = 1e9;
         config.idleSeconds = 3600;
+        config.maxConnections = maxConnections;
         config.helloSeconds = 3600;
         service = std::make_unique<vs::GameService>(config);
         std::string error;
@@ -100,8 +128,12 @@ struct Child {
       _exit(0);
     }
     close(pipeFds[1]);
+    close(askFds[0]);
+    close(answerFds[1]);
     Child child;
     child.pid = pid;
+    child.askFd = askFds[1];
+    child.answerFd = answerFds[0];
     if (read(pipeFds[0], &child.port, sizeof child.port) != sizeof child.port) child.port = 0;
     close(pipeFds[0]);
     return child;
@@ -119,7 +151,32 @@ struct Child {
     }
     return 0;
   }
+  // Processor time the child has used, user and system, in seconds.
+  double cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t end = text.rfind(')');
+    if (end == std::string::npos) return 0;
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    long user = 0, system = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+      if (i == 14) user = std::atol(field.c_str());
+      if (i == 15) system = std::atol(field.c_str());
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+  // The bytes SQLite holds in the child (none in the reference).
+  long storeBytes() const {
+    int64_t bytes = 0;
+    const char byte = 's';
+    if (write(askFd, &byte, 1) != 1 || read(answerFd, &bytes, sizeof bytes) != sizeof bytes) return 0;
+    return static_cast<long>(bytes);
+  }
   void stop() {
+    if (askFd >= 0) close(askFd);
+    if (answerFd >= 0) close(answerFd);
+    askFd = answerFd = -1;
     if (pid <= 0) return;
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
@@ -142,6 +199,13 @@ struct Member {
   std::vector<double>* roundTrips = nullptr;
   std::string id;
 };
+
+// The device ids of this process's members (a helper process takes others: one device has
+// one connection).
+std::string& idPrefix() {
+  static std::string prefix = "bench";
+  return prefix;
+}
 
 std::string payloadLine(int64_t stamp) {
   return "{\"command\":\"sendmessage\",\"ret_msg\":\"{\\\"command\\\":\\\"ping\\\",\\\"t\\\":" + std::to_string(stamp) +
@@ -244,7 +308,7 @@ double connectAll(Load& load, std::vector<std::unique_ptr<asio::io_context>>& io
     auto member = std::make_unique<Member>(*ios[thread]);
     member->wantMatch = match;
     member->roundTrips = &roundTrips[thread];
-    member->id = "bench" + std::to_string(base + i);
+    member->id = idPrefix() + std::to_string(base + i);
     members.push_back(std::move(member));
   }
   const auto start = Clock::now();
@@ -268,8 +332,16 @@ double connectAll(Load& load, std::vector<std::unique_ptr<asio::io_context>>& io
   }
   const bool signInOnly = !match && load.kind == Kind::Service;
   const int signInTarget = load.signedIn + count;
+  // Given up after a minute, or after 3 s without one more member done.
+  int lastDone = -1;
+  auto lastProgress = Clock::now();
   while (signInOnly ? load.signedIn < signInTarget : load.paired < target) {
-    if (Clock::now() - start > std::chrono::minutes(1)) return -1;
+    const int done = signInOnly ? load.signedIn.load() : load.paired.load();
+    if (done != lastDone) {
+      lastDone = done;
+      lastProgress = Clock::now();
+    }
+    if (Clock::now() - start > std::chrono::minutes(1) || Clock::now() - lastProgress > std::chrono::seconds(3)) return -1;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -283,7 +355,7 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Figures {
-  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, pair1000 = 0, pair4000 = 0;
+  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0, pairCpu1000 = 0;
 };
 
 // Runs one figure-set against a fresh server of `kind`.
@@ -304,36 +376,99 @@ class Bench {
     {
       Session session(m_kind);
       const long before = session.child.rss();
-      const int idle = 2000;
+      const long storeBefore = session.child.storeBytes();
+      const int idle = 5000;
       session.connect(idle, false);
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
-      figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle;
+      const double store = static_cast<double>(session.child.storeBytes() - storeBefore) / idle;
+      figures.storePerIdle = store;
+      figures.bytesPerIdle = static_cast<double>(session.child.rss() - before) / idle - store;
     }
-    {
-      Session session(m_kind);
-      figures.pair1000 = session.connect(1000);
-    }
-    {
-      Session session(m_kind);
-      figures.pair4000 = session.connect(4000);
-    }
+    // Each a median of five fresh servers: one run takes a tenth of a second, so other work on
+    // the machine moves a single figure a lot.
+    figures.pair1000 = medianPairing(1000, &figures.pairCpu1000);
+    figures.pair4000 = medianPairing(4000, nullptr);
     return figures;
   }
 
-  // The service holding `count` idle signed-in connections: how many it holds.
-  static int holdIdle(int count) {
-    Session session(Kind::Service);
-    const double took = session.connect(count, false);
-    const int held = session.load.signedIn;
-    std::printf("  %d idle connections: %d signed in (%.1f s), service resident memory %.1f MiB\n", count, held, took,
-                static_cast<double>(session.child.rss()) / (1 << 20));
+  // The median time to connect and pair `count` players over five fresh servers; with `cpu`,
+  // the median of the server's processor time meanwhile too.
+  double medianPairing(int count, double* cpu) {
+    std::vector<double> times, cpus;
+    for (int run = 0; run < 5; ++run) {
+      Session session(m_kind);
+      const double before = session.child.cpuSeconds();
+      times.push_back(session.connect(count));
+      cpus.push_back(session.child.cpuSeconds() - before);
+    }
+    if (cpu) *cpu = percentile(cpus, 0.5);
+    return percentile(times, 0.5);
+  }
+
+  // The service holding `count` idle signed-in connections: how many it holds. The clients
+  // are split between this process and a helper process, so that only the service's own
+  // open-file limit bounds what it can hold. `maxConnections` 0: the service's default.
+  static int holdIdle(int count, std::size_t maxConnections) {
+    Child service = Child::start(Kind::Service, maxConnections);
+    const int helperCount = count / 2;
+    int fds[2];
+    int release[2];
+    if (pipe(fds) != 0 || pipe(release) != 0) return 0;
+    const pid_t helper = fork();
+    if (helper == 0) {
+      close(fds[0]);
+      close(release[1]);
+      int held = 0;
+      idPrefix() = "helper";
+      {
+        Session clients(Kind::Service, service.port);
+        clients.connect(helperCount, false);
+        held = clients.load.signedIn;
+        (void)!write(fds[1], &held, sizeof held);
+        char byte = 0;
+        (void)!read(release[0], &byte, 1);  // holds its connections until told
+        clients.child.pid = -1;
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    close(release[0]);
+    int held = 0;
+    {
+      Session clients(Kind::Service, service.port);
+      const auto start = Clock::now();
+      clients.connect(count - helperCount, false);
+      int helperHeld = 0;
+      if (read(fds[0], &helperHeld, sizeof helperHeld) != sizeof helperHeld) helperHeld = 0;
+      held = clients.load.signedIn + helperHeld;
+      const double took = std::chrono::duration<double>(Clock::now() - start).count();
+      std::size_t files = 0;
+      for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(service.pid) + "/fd")) {
+        (void)entry;
+        ++files;
+      }
+      std::printf("  %d idle connections tried (%s): %d signed in (%.1f s), %zu files open in the service,"
+                  " its resident memory %.1f MiB\n",
+                  count, maxConnections == 0 ? "the service's default limit" : "--max-connections 20000", held, took,
+                  files, static_cast<double>(service.rss()) / (1 << 20));
+      close(release[1]);
+      waitpid(helper, nullptr, 0);
+      clients.child.pid = -1;
+    }
+    close(fds[0]);
+    service.stop();
     return held;
   }
 
  private:
   struct Session {
-    explicit Session(Kind kind) : load{kind} {
-      child = Child::start(kind);
+    // Starts a server of `kind`, or (with `port`) drives the one already there.
+    explicit Session(Kind kind, unsigned short port = 0) : load{kind} {
+      if (port != 0) {
+        child.port = port;
+      } else {
+        child = Child::start(kind);
+      }
       for (int i = 0; i < 2; ++i) {
         ios.push_back(std::make_unique<asio::io_context>());
         guards.push_back(asio::make_work_guard(*ios.back()));
@@ -417,24 +552,26 @@ int main(int argc, char** argv) {
               rooms, seconds);
   const Figures reference = Bench(Kind::Reference, rooms, seconds).run();
   const Figures service = Bench(Kind::Service, rooms, seconds).run();
-  std::printf("  %-44s %12s %12s %8s\n", "", "service", "reference", "ratio");
+  std::printf("  %-50s %12s %12s %8s\n", "", "service", "reference", "ratio");
   const auto row = [](const char* name, double a, double b) {
-    std::printf("  %-44s %12.1f %12.1f %7.2fx\n", name, a, b, b != 0 ? a / b : 0);
+    std::printf("  %-50s %12.1f %12.1f %7.2fx\n", name, a, b, b != 0 ? a / b : 0);
   };
   row("relayed messages/s, flat out", service.perSecond, reference.perSecond);
   row("paced round trip p50 (us)", service.p50, reference.p50);
   row("paced round trip p99 (us)", service.p99, reference.p99);
-  row("bytes per idle connection", service.bytesPerIdle, reference.bytesPerIdle);
-  row("connect and pair 1,000 players (ms)", service.pair1000 * 1000, reference.pair1000 * 1000);
-  row("connect and pair 4,000 players (ms)", service.pair4000 * 1000, reference.pair4000 * 1000);
+  row("bytes per idle connection (without the store)", service.bytesPerIdle, reference.bytesPerIdle);
+  row("  the store's bytes per registered device", service.storePerIdle, reference.storePerIdle);
+  row("  bytes per idle connection with the store", service.bytesPerIdle + service.storePerIdle,
+      reference.bytesPerIdle + reference.storePerIdle);
+  row("connect and pair 1,000 players (ms, median of 5)", service.pair1000 * 1000, reference.pair1000 * 1000);
+  row("connect and pair 4,000 players (ms, median of 5)", service.pair4000 * 1000, reference.pair4000 * 1000);
+  row("  server processor time for 1,000 (ms)", service.pairCpu1000 * 1000, reference.pairCpu1000 * 1000);
   std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);
-  // Both this process and the service hold one file per connection: the process's limit
-  // (after raising it as far as allowed) bounds what can be shown here.
-  const std::size_t files = raiseFiles();
-  const int idle = static_cast<int>(std::min<std::size_t>(20000, files - 64));
-  if (idle < 20000) {
-    std::printf("  the open-file limit here is %zu, so %d idle connections are tried instead of 20,000\n", files, idle);
-  }
-  Bench::holdIdle(idle);
+  // The service holds one file per connection besides its own (the listener, the event loop's,
+  // the store's...); the clients are split over two processes, so only the service's file
+  // limit bounds what it holds.
+  std::printf("  the open-file limit here is %zu per process (hard limit %zu)\n", raiseFiles(), hardFiles());
+  Bench::holdIdle(20000, 0);
+  Bench::holdIdle(20000, 20000);
   return 0;
 }

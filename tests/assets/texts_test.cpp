@@ -22,6 +22,8 @@ const std::vector<std::string> kKeys = {
     "rematchwanted", "svc_signin", "svc_signinfail", "svc_retry", "svc_close", "svc_cancel",
     "svc_searching", "svc_waited", "svc_practice", "svc_leaderboard", "svc_noscores",
     "svc_achievements", "svc_invite", "svc_met", "svc_online", "svc_noplayers", "svc_more",
+    "svc_invitations", "svc_accept", "svc_decline", "svc_noinvites", "svc_invitegone", "svc_agenow",
+    "svc_agemin", "svc_agehours",
     "matchintro", "matchgo", "opppaused", "pauseleft", "oppleftwin",
     "achievement1st_multiplayer_win_name", "achievement1st_multiplayer_win_desc",
     "achievement3st_multiplayer_win_name", "achievement3st_multiplayer_win_desc",
@@ -150,6 +152,13 @@ TEST(StringTables, ToastTextsAreOneLine)
         const size_t mark = wanted.find("%s");
         ASSERT_NE(mark, std::string::npos) << table.file;
         EXPECT_EQ(wanted.find('%', mark + 1), std::string::npos) << table.file;
+        // How long ago an invitation came: one "%s" for the minutes or hours.
+        for (const char* key : {"svc_agemin", "svc_agehours"}) {
+            const std::string ago = texts.at(key).asString();
+            const size_t at = ago.find("%s");
+            ASSERT_NE(at, std::string::npos) << table.file << " " << key;
+            EXPECT_EQ(ago.find('%', at + 1), std::string::npos) << table.file << " " << key;
+        }
     }
 }
 

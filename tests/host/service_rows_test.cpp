@@ -142,3 +142,33 @@ TEST(InviteRows, MalformedEntriesAreSkippedAndEachListIsCut) {
   };
   for (const Case& c : cases) EXPECT_EQ(inviteRows(c.text).size(), c.rows) << c.text;
 }
+
+TEST(InvitationRows, OpenInvitationsAreReadDefensivelyAndEachInviterOnce) {
+  const auto rows = invitationRows(R"({"invitations":[{"id":"vp-b","name":"Bo","seconds":5},
+      {"id":"vp-a","name":"Ann","seconds":150},{"id":"vp-b","name":"Bo again","seconds":9},
+      {"id":"bad id!","name":"X","seconds":1},{"id":"vp-c","name":7,"seconds":1},
+      {"id":"vp-d","name":"D","seconds":-3},{"id":"vp-e","name":"E","seconds":"long"},
+      {"id":"vp-f","name":"F","seconds":1.5},5]})");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].id, "vp-b");
+  EXPECT_EQ(rows[0].name, "Bo");
+  EXPECT_EQ(rows[0].seconds, 5);
+  EXPECT_EQ(rows[1].name, "Ann");
+  EXPECT_EQ(rows[1].seconds, 150);
+  for (const char* text : {"not json", R"({"invitations":{}})", "{}"}) EXPECT_TRUE(invitationRows(text).empty()) << text;
+  std::string many = R"({"invitations":[)";
+  for (int i = 0; i < 12; ++i) many += std::string(i ? "," : "") + R"({"id":"vp-)" + std::to_string(i) + R"(","name":"P","seconds":1})";
+  EXPECT_EQ(invitationRows(many + "]}").size(), 8u) << "no more than one screen holds";
+}
+
+TEST(InvitationRows, HowLongAgoIsJustNowThenWholeMinutesThenWholeHours) {
+  const std::map<std::string, std::string> table = {
+      {"svc_agenow", "just now"}, {"svc_agemin", "%s min ago"}, {"svc_agehours", "%s h ago"}};
+  auto lookup = [&](const std::string& key) { return table.at(key); };
+  const struct {
+    int64_t seconds;
+    const char* shown;
+  } cases[] = {{0, "just now"},     {59, "just now"},     {60, "1 min ago"}, {150, "2 min ago"},
+               {3599, "59 min ago"}, {3600, "1 h ago"}, {7199, "1 h ago"},  {90000, "25 h ago"}};
+  for (const auto& c : cases) EXPECT_EQ(agoText(c.seconds, lookup), c.shown) << c.seconds;
+}

@@ -127,17 +127,21 @@ TEST_F(TitleFlowTest, TheDeviceWithFewerWinsHosts) {
   EXPECT_TRUE(chooseHostPlayer({2, 7, side.myParid}, {5, 1, side.gameParid}));
 }
 
-TEST_F(TitleFlowTest, AnInvitationWhileTheTitleIsShownIsAcceptedAndStartsTheMatch) {
+TEST_F(TitleFlowTest, AnInvitationWhileTheTitleIsShownIsAcceptedInTheInboxAndStartsTheMatch) {
   game.tapNamed("title_side_toggle");
   ASSERT_TRUE(game.stepUntil([&] { return game.find<TitleScene>()->m_bSlideOpen; }, 1.0f));
   ASSERT_TRUE(game.tapNamed("side_signin"));
   ASSERT_TRUE(online([&] { return game.manager()->m_signedIn; })) << running.log();
   ASSERT_TRUE(other.signIn("dev-other", "Other"));
   other.request("googleinvite");
+  // The title acknowledges the invitation at once; the host shows it in the inbox.
+  ASSERT_TRUE(online([&] { return game.named("service_row_0_button_0") != nullptr; })) << running.log();
+  EXPECT_EQ(running.service().handledCount("googleinviteedok"), 0u) << "not taken before Accept";
+  ASSERT_TRUE(game.tapNamed("service_row_0_button_0")) << "Accept";
 
   OtherSide side;
   ASSERT_TRUE(readRoom(side)) << running.log();
-  EXPECT_EQ(running.service().handledCount("googleinviteedok"), 1u) << "acknowledged without a tap";
+  EXPECT_EQ(running.service().handledCount("googleinviteedok"), 1u) << "taken by the inbox's Accept";
   EXPECT_EQ(running.service().handledCount("startmatch"), 0u);
   sendRecord(0, 0);
   ASSERT_TRUE(matchStarted()) << running.log();

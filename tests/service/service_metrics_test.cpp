@@ -60,8 +60,9 @@ TEST(ServiceMetrics, AScrapeDuringAMatchCountsWhatHappened) {
   EXPECT_EQ(sample(text, "velmstone_lines_refused_total{reason=\"malformed\"}"), 1);
   EXPECT_EQ(sample(text, "velmstone_lines_refused_total{reason=\"unknown_command\"}"), 1);
   EXPECT_EQ(sample(text, "velmstone_connections_accepted_total"), 4);
-  // Each hello is one sign-in call of the store; sign-in reads the cloud record once more.
-  EXPECT_EQ(sample(text, "velmstone_store_latency_seconds_count"), 6);
+  // Each hello is one sign-in call of the store; sign-in reads the cloud record once more; the
+  // room's two players are kept as met in one more.
+  EXPECT_EQ(sample(text, "velmstone_store_latency_seconds_count"), 7);
   EXPECT_EQ(sample(text, "velmstone_store_errors_total"), 0);
   EXPECT_EQ(sample(text, "velmstone_tls_handshake_failures_total"), 0);
 

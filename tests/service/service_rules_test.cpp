@@ -451,6 +451,33 @@ TEST(ServiceHostileClients, BadMembersAreRefusedAndChangeNothing) {
   EXPECT_TRUE(badHello.waitClosed());
 }
 
+TEST(ServiceHostileClients, LinesAreReadWholeHoweverTheyArriveUpTo64KiB) {
+  RunningService running(plainConfig());
+  // A hello in pieces and two requests in one write are each read as one line.
+  LineClient pieces(running.port());
+  const std::string hello = "{\"command\":\"hello\",\"device\":\"dev-pieces\",\"secret\":\"" +
+                            std::string(40, 's') + "\",\"name\":\"Pieces\"}\n";
+  for (std::size_t at = 0; at < hello.size(); at += 7) pieces.sendRaw(hello.substr(at, 7));
+  const auto answer = pieces.waitFor("hello");
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ((*answer)["ret_code"].asString(), "0");
+  pieces.sendRaw("{\"command\":\"googlelogin\"}\r\n{\"command\":\"keepalive\"}\n");
+  EXPECT_TRUE(pieces.waitFor("googlelogin").has_value());
+  EXPECT_TRUE(pieces.waitFor("keepalive").has_value());
+
+  // A line of exactly 64 KiB (without its end) is read; one byte more cuts the connection.
+  const std::string head = "{\"command\":\"sendmessage\",\"ret_msg\":\"";
+  const std::string tail = "\"}";
+  const auto line = [&](std::size_t size) { return head + std::string(size - head.size() - tail.size(), 'x') + tail; };
+  pieces.sendRaw(line(vs::kMaxLineBytes) + "\n");
+  const auto refused = pieces.waitFor("onerror");
+  ASSERT_TRUE(refused.has_value()) << "a line at the limit is read and answered";
+  EXPECT_NE((*refused)["ret_msg"].asString().find("no other player"), std::string::npos);
+  pieces.sendRaw(line(vs::kMaxLineBytes + 1) + "\n");
+  EXPECT_TRUE(pieces.waitClosed());
+  EXPECT_NE(running.log().find("line longer than 64 KiB"), std::string::npos);
+}
+
 TEST(ServiceHostileClients, HugeLinesFloodsAndSilenceCutOnlyTheirConnection) {
   vs::ServiceConfig config = plainConfig();
   config.ratePerSecond = 1;
@@ -678,6 +705,32 @@ TEST(ServiceRequestLines, AMessageLineReadsAsTheJsonReaderReadsIt) {
     if (fast) {
       ASSERT_TRUE(parsed) << c.line;
       EXPECT_EQ(payload, request["ret_msg"].asString()) << c.line;
+    }
+  }
+}
+
+TEST(ServiceRequestLines, BareRequestsReadAsTheStrictReaderReadsThem) {
+  const struct {
+    const char* line;
+    const char* command;  // null: refused
+  } cases[] = {
+      {"{\"command\":\"startmatch\"}", "startmatch"},
+      {"{\"command\":\"\"}", ""},
+      {"{\"command\":\"start\\u006datch\"}", "startmatch"},
+      {"{\"command\":\"a\",\"command\":\"b\"}", nullptr},
+      {"{\"command\":\"a\"}}", nullptr},
+      {"{\"command\":\"a\"", nullptr},
+      {"{\"command\":\"a\"} ", "a"},
+      {"{\"command\":\"a\"}x", nullptr},
+      {"{\"command\":\"a\"\"}", nullptr},
+  };
+  for (const auto& c : cases) {
+    Json::Value request;
+    const bool parsed = vs::parseRequestLine(c.line, request);
+    EXPECT_EQ(parsed, c.command != nullptr) << c.line;
+    if (parsed && c.command) {
+      EXPECT_EQ(request.size(), 1u) << c.line;
+      EXPECT_EQ(request["command"].asString(), c.command) << c.line;
     }
   }
 }

@@ -68,6 +68,13 @@ TEST(ServiceTls, ARoomRelaysOverTls) {
   const auto relayed = b.waitFor("onmessage");
   ASSERT_TRUE(relayed);
   EXPECT_EQ((*relayed)["ret_msg"], "{\"command\":\"ping\"}");
+  // A line far longer than one read (and than one TLS record) comes whole.
+  const std::string longPayload = "{\"command\":\"ping\",\"pad\":\"" + std::string(40 * 1024, 'p') + "\"}";
+  message["ret_msg"] = longPayload;
+  ASSERT_TRUE(a.send(message));
+  const auto relayedLong = b.waitFor("onmessage");
+  ASSERT_TRUE(relayedLong);
+  EXPECT_EQ((*relayedLong)["ret_msg"].asString(), longPayload);
 }
 
 TEST(ServiceTls, WhatTheListenerRefusesDoesNoHarmToOthers) {

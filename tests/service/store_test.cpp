@@ -1,13 +1,20 @@
 // The store's rules as one table of cases, run against the SQLite store and against the
-// PostgreSQL store on a real server the test starts; then what only PostgreSQL has: a lost
-// database and its return, the schema's version, and the service on a PostgreSQL store.
+// PostgreSQL store on a real server the test starts; the players met surviving a restart of
+// the service on each store, and each store's schema brought up from its first version; then
+// what only PostgreSQL has: a lost database and its return, the schema's version, and the
+// service on a PostgreSQL store.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <random>
+#include <string>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include "HttpGet.h"
 #include "LineClient.h"
@@ -41,6 +48,7 @@ class SqlitePlace : public StorePlace {
     m_dir = std::filesystem::temp_directory_path() / ("velmstone-store-" + std::to_string(random()));
   }
   ~SqlitePlace() override { std::filesystem::remove_all(m_dir); }
+  std::string file() const { return (m_dir / vs::SqliteStore::kFileName).string(); }
   std::unique_ptr<vs::ServiceStore> open() override {
     auto store = std::make_unique<vs::SqliteStore>();
     std::string error;
@@ -60,6 +68,7 @@ class PostgresPlace : public StorePlace {
     EXPECT_TRUE(server().ok()) << server().error();
     EXPECT_TRUE(server().createDatabase(m_database)) << server().error();
   }
+  const std::string& database() const { return m_database; }
   std::unique_ptr<vs::ServiceStore> open() override {
     auto store = std::make_unique<vs::PostgresStore>(server().url(m_database));
     std::string error;
@@ -197,15 +206,51 @@ const StoreCase kCases[] = {
        EXPECT_EQ(cloud->draw, 0);
        EXPECT_EQ(cloud->lose, 0);
      }},
+    {"ThePlayersMetAreListedNewestFirstAndBounded",
+     [](StorePlace& place) {
+       auto store = place.open();
+       std::vector<vs::PlayerRecord> p;
+       for (const char* name : {"Ann", "Bo", "Cy", "Di", "Ed"}) {
+         p.push_back(registered(*store, std::string("dev-") + name, name));
+       }
+       const auto names = [&](const vs::PlayerRecord& player, int count) {
+         std::vector<std::string> listed;
+         for (const auto& entry : store->playersMet(player.key, count)) listed.push_back(entry.name);
+         return listed;
+       };
+       EXPECT_TRUE(store->playersMet(p[0].key, 10).empty());
+       ASSERT_TRUE(store->addMeeting(p[0].key, p[1].key, 3));
+       ASSERT_TRUE(store->addMeeting(p[0].key, p[2].key, 3));
+       ASSERT_TRUE(store->addMeeting(p[3].key, p[0].key, 3));
+       EXPECT_EQ(names(p[0], 10), (std::vector<std::string>{"Di", "Cy", "Bo"}));
+       EXPECT_EQ(names(p[1], 10), (std::vector<std::string>{"Ann"})) << "a meeting is kept on both sides";
+       EXPECT_EQ(names(p[3], 10), (std::vector<std::string>{"Ann"}));
+       // Meeting again moves a player to the front; past the bound the oldest goes.
+       ASSERT_TRUE(store->addMeeting(p[1].key, p[0].key, 3));
+       EXPECT_EQ(names(p[0], 10), (std::vector<std::string>{"Bo", "Di", "Cy"}));
+       ASSERT_TRUE(store->addMeeting(p[0].key, p[4].key, 3));
+       EXPECT_EQ(names(p[0], 10), (std::vector<std::string>{"Ed", "Bo", "Di"}));
+       EXPECT_EQ(names(p[0], 2), (std::vector<std::string>{"Ed", "Bo"}));
+       EXPECT_EQ(names(p[2], 10), (std::vector<std::string>{"Ann"})) << "the other side keeps its own list";
+       // The list names each player as last signed in, with the id others see.
+       vs::PlayerRecord renamed;
+       ASSERT_EQ(store->signInDevice("dev-Ed", kSecret, "Eddie", renamed), Result::Known);
+       const auto listed = store->playersMet(p[0].key, 1);
+       ASSERT_EQ(listed.size(), 1u);
+       EXPECT_EQ(listed[0].name, "Eddie");
+       EXPECT_EQ(listed[0].playerId, p[4].playerId);
+     }},
     {"RecordsOutliveTheStore",
      [](StorePlace& place) {
-       vs::PlayerRecord first;
+       vs::PlayerRecord first, second;
        {
          auto store = place.open();
          first = registered(*store, "dev-a", "Ann");
+         second = registered(*store, "dev-b", "Bo");
          ASSERT_TRUE(store->setScore(first.key, 4));
          ASSERT_TRUE(store->setCloud(first.key, {4, 0, 1}));
          ASSERT_EQ(store->unlockAchievement(first.key, "alpha", 1, 8), vs::ServiceStore::AchievementResult::Stored);
+         ASSERT_TRUE(store->addMeeting(first.key, second.key, 50));
        }
        auto store = place.open();
        vs::PlayerRecord again;
@@ -214,6 +259,9 @@ const StoreCase kCases[] = {
        EXPECT_EQ(store->topScores(10).size(), 1u);
        EXPECT_TRUE(store->cloud(first.key));
        EXPECT_EQ(store->achievements(first.key, 10).size(), 1u);
+       const auto met = store->playersMet(first.key, 10);
+       ASSERT_EQ(met.size(), 1u);
+       EXPECT_EQ(met[0].playerId, second.playerId);
      }},
 };
 
@@ -249,6 +297,104 @@ INSTANTIATE_TEST_SUITE_P(BothStores, StoreRules, ::testing::ValuesIn(allParams()
                            return std::string(info.param.postgres ? "Postgres_" : "Sqlite_") +
                                   info.param.storeCase->name;
                          });
+
+// Two players meet in a room of a service that then stops; the service started again on the
+// same store still lists each as met by the other.
+TEST(StoredMeetings, ThePlayersMetSurviveARestartOfTheService) {
+  ASSERT_TRUE(server().ok()) << server().error();
+  ASSERT_TRUE(server().createDatabase("meetings"));
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("velmstone-meetings-" + std::to_string(std::random_device()()));
+  for (const bool postgres : {false, true}) {
+    SCOPED_TRACE(postgres ? "PostgreSQL" : "SQLite");
+    vs::ServiceConfig config = plainConfig();
+    if (postgres) {
+      config.store = server().url("meetings");
+    } else {
+      config.dataDir = dir.string();
+    }
+    {
+      RunningService running(config);
+      LineClient ann(running.port()), bo(running.port());
+      ASSERT_TRUE(ann.signIn("dev-a", "Ann"));
+      ASSERT_TRUE(bo.signIn("dev-b", "Bo"));
+      ann.request("startmatch");
+      bo.request("startmatch");
+      ASSERT_TRUE(ann.waitForData("setopp"));
+      ASSERT_TRUE(bo.waitForData("setopp"));
+    }
+    RunningService running(config);
+    for (const auto& [device, name, other] : {std::tuple{"dev-a", "Ann", "Bo"}, std::tuple{"dev-b", "Bo", "Ann"}}) {
+      LineClient client(running.port());
+      ASSERT_TRUE(client.signIn(device, name));
+      client.request("googleinvitelist");
+      const auto list = client.waitFor("googleinvitelist");
+      ASSERT_TRUE(list);
+      const Json::Value met = LineClient::payload(*list)["met"];
+      ASSERT_EQ(met.size(), 1u) << name << ": " << LineClient::text(met);
+      EXPECT_EQ(met[0]["name"], other);
+      EXPECT_TRUE(LineClient::payload(*list)["online"].empty()) << "the other is not signed in now";
+    }
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// A store written before the players met were kept (its schema's first version) is brought up
+// to date when it opens, its records kept.
+TEST(StoreSchema, AStoreOfTheFirstVersionIsUpgradedWhenItOpens) {
+  ASSERT_TRUE(server().ok()) << server().error();
+  ASSERT_TRUE(server().createDatabase("upgraded"));
+  SqlitePlace sqlite;
+  PostgresPlace postgres;
+  // Back to the first version: the table of the players met dropped, the version lowered.
+  const auto downgradeSqlite = [&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(sqlite.file().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DROP TABLE met; PRAGMA user_version = 0;", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+  };
+  const auto downgradePostgres = [&] {
+    ASSERT_TRUE(server().execute("DROP TABLE met; DROP SEQUENCE met_order; UPDATE velmstone_schema SET version = 1",
+                                 postgres.database()))
+        << server().error();
+  };
+  const struct {
+    const char* name;
+    StorePlace* place;
+    std::function<void()> downgrade;
+  } kStores[] = {{"SQLite", &sqlite, downgradeSqlite}, {"PostgreSQL", &postgres, downgradePostgres}};
+  for (const auto& entry : kStores) {
+    SCOPED_TRACE(entry.name);
+    vs::PlayerRecord a, b;
+    {
+      auto store = entry.place->open();
+      a = registered(*store, "dev-a", "Ann");
+      b = registered(*store, "dev-b", "Bo");
+      ASSERT_TRUE(store->setScore(a.key, 7));
+    }
+    entry.downgrade();
+    auto store = entry.place->open();
+    ASSERT_TRUE(store->addMeeting(a.key, b.key, 50));
+    ASSERT_EQ(store->playersMet(a.key, 10).size(), 1u);
+    EXPECT_EQ(store->playersMet(a.key, 10)[0].name, "Bo");
+    ASSERT_EQ(store->topScores(10).size(), 1u) << "the records from before are kept";
+  }
+}
+
+// A SQLite file of a newer schema than this service's is refused, not written.
+TEST(SqliteStore, AFileOfANewerSchemaIsRefused) {
+  SqlitePlace place;
+  place.open();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(place.file().c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99;", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(db);
+  vs::SqliteStore store;
+  std::string error;
+  EXPECT_FALSE(store.openFile(place.file(), error));
+  EXPECT_NE(error.find("newer"), std::string::npos) << error;
+}
 
 TEST(PostgresStore, ALostDatabaseFailsRequestsAtOnceAndIsRetriedWithBackOff) {
   ASSERT_TRUE(server().ok()) << server().error();

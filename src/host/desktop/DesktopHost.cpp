@@ -146,7 +146,13 @@ void routeServiceEvent(const std::shared_ptr<DesktopServiceScreens>& screens, co
   }
 }
 
-// Writes the file readable by its owner only.
+// The game's requests about invitations received: open the list, or acknowledge one that came
+// (at sign-in, or while running).
+bool isInvitationRequest(const std::string& command) {
+  return command == "googleinviteview" || command == "gcminviteedok" || command == "googleinviteedok";
+}
+
+// Hands an event to the game on the engine thread.
 void postEvent(const Json::Value& event) {
   const std::string text = writeCompact(event);
   ve::EngineThreadQueue::instance().post([text] { NativeZvPlayGameMessageEnd(text); });
@@ -223,6 +229,14 @@ std::string DesktopHost::gameServiceReply(const std::string& requestText) {
     if (request["command"] == "googleinvite" && !request.isMember("target")) {
       Json::Value list(Json::objectValue);
       list["command"] = "googleinvitelist";
+      m_service->request(list);
+      return writeCompact(reply);
+    }
+    // Opening the invitations, or acknowledging one that came, shows the inbox: the player
+    // takes an invitation there (the inbox's Accept names its inviter in "from").
+    if (isInvitationRequest(request["command"].asString()) && !request.isMember("from")) {
+      Json::Value list(Json::objectValue);
+      list["command"] = "googleinvitations";
       m_service->request(list);
       return writeCompact(reply);
     }
@@ -377,6 +391,18 @@ std::string DesktopHost::formatServiceList(const std::string& command, const std
       text.append("\n").append(std::to_string(i + 1)).append(". ");
       text.append(row["name"].isString() ? row["name"].asString() : std::string("?")).append("  ");
       text.append(row["score"].isInt64() ? std::to_string(row["score"].asInt64()) : std::string("0"));
+    }
+    return text;
+  }
+  if (command == "googleinvitations") {
+    text.append("Invitations");
+    const Json::Value& rows = list["invitations"];
+    if (!parsed || !rows.isArray() || rows.empty()) return text.append("\n(none open)");
+    for (Json::ArrayIndex i = 0; i < rows.size() && i < 20; ++i) {
+      const Json::Value& row = rows[i];
+      if (!row.isObject() || !row["name"].isString()) continue;
+      text.append("\n").append(row["name"].asString());
+      if (row["seconds"].isInt64()) text.append(" (").append(std::to_string(row["seconds"].asInt64())).append(" s ago)");
     }
     return text;
   }

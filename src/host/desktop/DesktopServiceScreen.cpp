@@ -27,6 +27,10 @@ constexpr float kButtonWidth = 150.0f;
 constexpr float kButtonHeight = 52.0f;
 constexpr float kButtonTextSize = 22.0f;
 constexpr float kButtonBand = 84.0f;
+constexpr float kRowButtonWidth = 84.0f;
+constexpr float kRowButtonHeight = 36.0f;
+constexpr float kRowButtonTextSize = 16.0f;
+constexpr float kRowButtonGap = 6.0f;
 constexpr float kLeftColumn = 56.0f;   // rank or marker
 constexpr float kRightColumn = 70.0f;  // score
 // Above every scene layer and dialog; the host's toasts stay over it.
@@ -43,20 +47,21 @@ ve::Label* textLabel(const std::string& text, float size, const ve::Color4B& col
   return label;
 }
 
-ve::Node* buttonFace(const std::string& text, const ve::Color3B& colour) {
+ve::Node* buttonFace(const std::string& text, const ve::Color3B& colour, float width = kButtonWidth,
+                     float height = kButtonHeight, float textSize = kButtonTextSize) {
   ve::Scale9Sprite* face = ve::Scale9Sprite::create(kPanelImage, kPanelCentre);
   ve::Node* node = face != nullptr ? static_cast<ve::Node*>(face) : ve::Node::create();
-  node->setContentSize(ve::Size(kButtonWidth, kButtonHeight));
+  node->setContentSize(ve::Size(width, height));
   node->setAnchorPoint(ve::Vec2(0.0f, 0.0f));
   if (face != nullptr) face->setColor(colour);
-  if (ve::LayerColor* fill = ve::LayerColor::create(ve::Color4B(colour.r, colour.g, colour.b, 255), kButtonWidth - 12.0f,
-                                                    kButtonHeight - 12.0f)) {
+  if (ve::LayerColor* fill =
+          ve::LayerColor::create(ve::Color4B(colour.r, colour.g, colour.b, 255), width - 12.0f, height - 12.0f)) {
     fill->setPosition(6.0f, 6.0f);
     node->addChild(fill, 0);
   }
-  if (ve::Label* label = textLabel(text, kButtonTextSize, ve::Color4B(255, 255, 255, 255))) {
-    play::setTextWithin(label, text, kButtonWidth - 16.0f);
-    label->setPosition(kButtonWidth / 2.0f, kButtonHeight / 2.0f);
+  if (ve::Label* label = textLabel(text, textSize, ve::Color4B(255, 255, 255, 255))) {
+    play::setTextWithin(label, text, width - 16.0f);
+    label->setPosition(width / 2.0f, height / 2.0f);
     node->addChild(label, 1);
   }
   return node;
@@ -154,12 +159,32 @@ void DesktopServiceScreen::layout() {
     m_panel->addChild(m_messageLabel, 2);
     y -= messageHeight;
   }
-  const float middleWidth = innerWidth - kLeftColumn - kRightColumn;
   for (std::size_t index = 0; index < m_rows.size(); ++index) {
     const Row& row = m_rows[index];
     const float rowHeight = row.below.empty() ? kRowHeight : kTallRowHeight;
     const float top = y;
     y -= rowHeight;
+    const std::size_t buttonCount = std::min(row.buttons.size(), kMostRowButtons);
+    const float buttonsWidth =
+        buttonCount == 0 ? 0.0f : buttonCount * kRowButtonWidth + (buttonCount - 1) * kRowButtonGap + kRowButtonGap;
+    const float rightWidth = buttonCount == 0 ? kRightColumn : buttonsWidth;
+    const float middleWidth = innerWidth - kLeftColumn - rightWidth;
+    for (std::size_t k = 0; k < buttonCount; ++k) {
+      ve::Node* normal = buttonFace(row.buttons[k].text, kButtonColour, kRowButtonWidth, kRowButtonHeight,
+                                    kRowButtonTextSize);
+      ve::Node* pressed = buttonFace(row.buttons[k].text, kPressedColour, kRowButtonWidth, kRowButtonHeight,
+                                     kRowButtonTextSize);
+      TouchSprite* button = TouchSprite::createWithNodes(normal, pressed, nullptr, this,
+                                                         clickHandler(&DesktopServiceScreen::onClick_rowButton));
+      if (button == nullptr) continue;
+      button->setContentSize(ve::Size(kRowButtonWidth, kRowButtonHeight));
+      button->setAnchorPoint(ve::Vec2(0.0f, 0.0f));
+      const float right = kWidth - kPadding - (buttonCount - 1 - k) * (kRowButtonWidth + kRowButtonGap);
+      button->setPosition(right - kRowButtonWidth, y + (rowHeight - kRowButtonHeight) / 2.0f);
+      button->setTag(static_cast<int>(index * kMostRowButtons + k));
+      button->setName("service_row_" + std::to_string(index) + "_button_" + std::to_string(k));
+      m_panel->addChild(button, 3);
+    }
     if (row.action) {
       // The whole row takes the click; pressed, it lights up.
       ve::Node* normal = ve::Node::create();
@@ -202,12 +227,12 @@ void DesktopServiceScreen::layout() {
     if (!row.below.empty()) {
       if (ve::Label* below = textLabel(row.below, kBelowTextSize, colour)) {
         below->setAnchorPoint(ve::Vec2(0.0f, 0.5f));
-        play::setTextWithin(below, row.below, middleWidth + kRightColumn);
+        play::setTextWithin(below, row.below, buttonCount == 0 ? middleWidth + kRightColumn : middleWidth);
         below->setPosition(kPadding + kLeftColumn, top - 38.0f);
         m_panel->addChild(below, 2);
       }
     }
-    if (ve::Label* right = textLabel(row.right, kRowTextSize, colour)) {
+    if (ve::Label* right = buttonCount == 0 ? textLabel(row.right, kRowTextSize, colour) : nullptr) {
       right->setAnchorPoint(ve::Vec2(1.0f, 0.5f));
       play::setTextWithin(right, row.right, kRightColumn - 6.0f);
       right->setPosition(kWidth - kPadding - 6.0f, lineY);
@@ -285,6 +310,17 @@ bool DesktopServiceScreen::onClick_row(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID e
   if (event != CLICK_EVENT_ENDED) return true;
   if (tag < 0 || static_cast<std::size_t>(tag) >= m_rows.size()) return true;
   runAction(m_rows[static_cast<std::size_t>(tag)].action);
+  return true;
+}
+
+bool DesktopServiceScreen::onClick_rowButton(ve::Ref*, ve::Touch*, tagCLICK_EVENT_ID event, int tag, bool inside) {
+  if (!isTouchInputEnabled() || !inside || m_closed) return false;
+  if (event != CLICK_EVENT_ENDED) return true;
+  if (tag < 0) return true;
+  const std::size_t row = static_cast<std::size_t>(tag) / kMostRowButtons;
+  const std::size_t index = static_cast<std::size_t>(tag) % kMostRowButtons;
+  if (row >= m_rows.size() || index >= m_rows[row].buttons.size()) return true;
+  runAction(m_rows[row].buttons[index].action);
   return true;
 }
 

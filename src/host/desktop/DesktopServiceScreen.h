@@ -1,9 +1,10 @@
 // DesktopServiceScreen: one game-service screen of the desktop host (sign-in, waiting room,
-// leaderboard, achievements), drawn over the running scene the way the game's own dialogs are:
+// leaderboard, achievements, invitations), drawn over the running scene the way the game's own dialogs are:
 // a dimmed layer, the art kit's panel, a title, lines of text or rows, and text buttons. It is
 // stacked modal on the scene's main layer, so the game under it takes no touches while it shows.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,9 +18,17 @@ class DesktopServiceScreen : public ZvLayer {
   static constexpr const char* kName = "desktop_service_screen";
   static constexpr float kWidth = 420.0f;
 
+  // A small text button at the right end of a row ("service_row_<row>_button_<index>").
+  struct RowButton {
+    std::string text;
+    std::function<void()> action;
+  };
+  static constexpr std::size_t kMostRowButtons = 4;
+
   // One row of a list: left, middle and right texts; marked rows get a highlight, dimmed rows
   // are greyed; a row with a second line shows it smaller under the middle text. A row with an
-  // action is a button: a click on it runs the action (after the click sound).
+  // action is a button: a click on it runs the action (after the click sound). A row's own
+  // buttons take the place of its right text.
   struct Row {
     std::string left;
     std::string middle;
@@ -28,6 +37,7 @@ class DesktopServiceScreen : public ZvLayer {
     bool marked = false;
     bool dimmed = false;
     std::function<void()> action;
+    std::vector<RowButton> buttons;
   };
 
   static DesktopServiceScreen* create(const std::string& title);
@@ -54,6 +64,7 @@ class DesktopServiceScreen : public ZvLayer {
 
   bool onClick_button(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
   bool onClick_row(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
+  bool onClick_rowButton(ve::Ref* sender, ve::Touch* touch, tagCLICK_EVENT_ID event, int tag, bool inside);
 
  private:
   void layout();

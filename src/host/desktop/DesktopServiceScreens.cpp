@@ -73,10 +73,20 @@ void DesktopServiceScreens::onEvent(const Json::Value& event) {
     }
     return;
   }
-  if (command != "onsetdata" || kind != Kind::kWaiting || !event["ret_msg"].isString()) return;
+  if (command != "onsetdata" || (kind != Kind::kWaiting && kind != Kind::kInbox) || !event["ret_msg"].isString()) {
+    return;
+  }
   Json::Value payload;
   if (!ve::parseJsonObject(event["ret_msg"].asString(), payload) || !payload["setdatacom"].isString()) return;
   const std::string what = payload["setdatacom"].asString();
+  if (kind == Kind::kInbox) {
+    // The invitation taken: the room is formed and the match begins.
+    if (what == "setopp") {
+      m_inboxAccepting = false;
+      closeShown();
+    }
+    return;
+  }
   if (what == "setopp") {
     if (payload["practice"].isBool() && payload["practice"].asBool()) {
       showPracticeArrival();
@@ -90,6 +100,21 @@ void DesktopServiceScreens::onEvent(const Json::Value& event) {
 
 bool DesktopServiceScreens::onError(const std::string&) {
   const Kind kind = shown();
+  if (kind == Kind::kInbox && (m_inboxAccepting || m_inboxAsked)) {
+    m_inboxAccepting = false;
+    if (m_inboxAsked) {
+      // The inbox itself could not be had again (the service is gone): the game says so.
+      m_inboxAsked = false;
+      closeShown();
+      return false;
+    }
+    // The invitation went before it was taken (its inviter left or took another): the inbox
+    // comes again with what is open now, and says so.
+    m_inboxNotice = text("svc_invitegone");
+    m_inboxAsked = true;
+    request("googleinvitations");
+    return true;
+  }
   if (kind != Kind::kSignIn && kind != Kind::kWaiting && kind != Kind::kSignInFailed) return false;
   showSignInFailed();
   return true;
@@ -176,9 +201,48 @@ void DesktopServiceScreens::showInvitePage(const std::string& listText, std::siz
   if (screen->show()) m_kind = Kind::kList;
 }
 
+void DesktopServiceScreens::showInbox(const std::string& listText) {
+  DesktopServiceScreen* screen = DesktopServiceScreen::create(text("svc_invitations"));
+  if (screen == nullptr) return;
+  std::vector<DesktopServiceScreen::Row> rows;
+  for (const InvitationRow& invitation : invitationRows(listText)) {
+    DesktopServiceScreen::Row row;
+    row.left = "\xe2\x9c\x89";  // an envelope
+    row.middle = invitation.name;
+    row.below = agoText(invitation.seconds, text);
+    const auto naming = [id = invitation.id](const char* command) {
+      Json::Value message(Json::objectValue);
+      message["command"] = command;
+      message["from"] = id;
+      zvPlayGameMessage(message);
+    };
+    row.buttons.push_back({text("svc_accept"), [this, naming] {
+                             m_inboxAccepting = true;
+                             naming("googleinviteedok");
+                           }});
+    row.buttons.push_back({text("svc_decline"), [naming] { naming("googleinvitedecline"); }});
+    rows.push_back(std::move(row));
+  }
+  m_inboxAsked = false;
+  m_inboxAccepting = false;
+  if (!m_inboxNotice.empty()) {
+    screen->setMessage(m_inboxNotice);
+    m_inboxNotice.clear();
+  } else if (rows.empty()) {
+    screen->setMessage(text("svc_noinvites"));
+  }
+  screen->setRows(rows);
+  closeButtonScreen(screen);
+  if (screen->show()) m_kind = Kind::kInbox;
+}
+
 void DesktopServiceScreens::onList(const std::string& command, const std::string& listText) {
   if (command == "googleinvitelist") {
     showInvitePage(listText, 0);
+    return;
+  }
+  if (command == "googleinvitations") {
+    showInbox(listText);
     return;
   }
   DesktopServiceScreen* screen = nullptr;

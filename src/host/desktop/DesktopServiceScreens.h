@@ -7,9 +7,14 @@
 // - the leaderboard and achievement lists, each with Close;
 // - the list of whom to invite (players met before, then players online), a page at a time
 //   with More; a chosen row invites that player alone (the request "googleinvite" with its
-//   "target").
-// A service error while sign-in or the waiting room shows is told on that screen instead of
-// reaching the game.
+//   "target");
+// - the invitations inbox ("googleinvitations": who invited and how long ago), which the host
+//   asks for when the game opens its invitations or acknowledges one that came: Accept on a
+//   row takes that invitation ("googleinviteedok" with the inviter's id in "from"; the inbox
+//   stays until the room is formed), Decline forgets it ("googleinvitedecline"), Close leaves
+//   them all open.
+// A service error while sign-in or the waiting room shows, or in answer to the inbox's
+// Accept, is told on that screen instead of reaching the game.
 #pragma once
 
 #include <json/value.h>
@@ -32,7 +37,7 @@ class DesktopServiceScreens {
   void onList(const std::string& command, const std::string& listText);
 
  private:
-  enum class Kind { kNone, kSignIn, kSignInFailed, kWaiting, kList };
+  enum class Kind { kNone, kSignIn, kSignInFailed, kWaiting, kList, kInbox };
   // The kind of the screen shown now, kNone when it is gone (closed or left with its scene).
   Kind shown() const;
   void showSignIn();
@@ -42,6 +47,13 @@ class DesktopServiceScreens {
   void closeShown();
   // The invite list's page from row `first` on.
   void showInvitePage(const std::string& listText, std::size_t first);
+  void showInbox(const std::string& listText);
 
   Kind m_kind = Kind::kNone;
+  // Said on the next inbox shown (an invitation that could not be taken), then cleared.
+  std::string m_inboxNotice;
+  // An Accept was sent from the inbox, and neither the room nor an error has come yet.
+  bool m_inboxAccepting = false;
+  // The inbox was asked for again after an error, and has not come yet.
+  bool m_inboxAsked = false;
 };

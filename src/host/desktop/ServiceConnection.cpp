@@ -346,7 +346,8 @@ struct ServiceConnection::Impl {
       }
       return;
     }
-    if (command == "googleleaderboard" || command == "googleachivement" || command == "googleinvitelist") {
+    if (command == "googleleaderboard" || command == "googleachivement" || command == "googleinvitelist" ||
+        command == "googleinvitations") {
       if (lists) lists(command, event["ret_msg"].isString() ? event["ret_msg"].asString() : std::string());
       return;
     }

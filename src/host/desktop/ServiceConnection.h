@@ -32,7 +32,8 @@ class ServiceConnection {
   };
   // Game events, one JSON text each (called on the connection thread).
   using EventSink = std::function<void(const std::string& text)>;
-  // The service's lists ("googleleaderboard", "googleachivement") with their JSON text.
+  // The service's lists ("googleleaderboard", "googleachivement", "googleinvitelist",
+  // "googleinvitations") with their JSON text.
   using ListSink = std::function<void(const std::string& command, const std::string& text)>;
 
   ServiceConnection(const DesktopServiceConfig& config, Identity identity, EventSink events, ListSink lists);

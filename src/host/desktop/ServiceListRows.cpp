@@ -1,4 +1,4 @@
-// Reading the service's leaderboard and achievement lists into rows.
+// Reading the service's leaderboard, achievement, invite and invitation lists into rows.
 #include "host/desktop/ServiceListRows.h"
 
 #include <json/value.h>
@@ -12,6 +12,7 @@ constexpr std::size_t kShownRows = 10;
 constexpr std::size_t kMostNameBytes = 64;
 constexpr std::size_t kMostInviteRows = 20;  // of each list
 constexpr std::size_t kMostIdBytes = 64;
+constexpr std::size_t kMostInvitations = 8;  // as many as the service keeps open for a player; they fit one screen
 
 // A player id as the service makes them: 1..64 of [A-Za-z0-9_-].
 bool plainPlayerId(const Json::Value& value) {
@@ -85,6 +86,34 @@ std::vector<InviteRow> inviteRows(const std::string& listText) {
     }
   }
   return rows;
+}
+
+std::vector<InvitationRow> invitationRows(const std::string& listText) {
+  std::vector<InvitationRow> rows;
+  Json::Value list;
+  if (!ve::parseJsonObject(listText, list) || !list["invitations"].isArray()) return rows;
+  std::set<std::string> listed;
+  for (const Json::Value& entry : list["invitations"]) {
+    if (rows.size() >= kMostInvitations) break;
+    int64_t seconds = 0;
+    if (!entry.isObject() || !plainPlayerId(entry["id"]) || !entry["name"].isString() ||
+        !readScore(entry["seconds"], seconds) || seconds < 0) {
+      continue;
+    }
+    if (!listed.insert(entry["id"].asString()).second) continue;
+    rows.push_back({entry["id"].asString(), entry["name"].asString().substr(0, kMostNameBytes), seconds});
+  }
+  return rows;
+}
+
+std::string agoText(int64_t seconds, const std::function<std::string(const std::string&)>& lookup) {
+  constexpr int64_t kMinute = 60, kHour = 60 * kMinute;
+  if (seconds < kMinute) return lookup("svc_agenow");
+  const bool hours = seconds >= kHour;
+  std::string text = lookup(hours ? "svc_agehours" : "svc_agemin");
+  const std::size_t mark = text.find("%s");
+  if (mark != std::string::npos) text.replace(mark, 2, std::to_string(hours ? seconds / kHour : seconds / kMinute));
+  return text;
 }
 
 const std::vector<std::string>& knownAchievementKeys() {

@@ -31,6 +31,20 @@ struct InviteRow {
 // twenty; rows without a plain id or a text name are skipped.
 std::vector<InviteRow> inviteRows(const std::string& listText);
 
+struct InvitationRow {
+  std::string id;       // the inviter's player id, sent back to take or decline the invitation
+  std::string name;     // untrusted text: drawn, never interpreted
+  int64_t seconds = 0;  // since the invitation was made
+};
+
+// The open invitations the service listed, newest first as sent, at most eight; rows without
+// a plain id, a text name or a whole number of seconds from 0 are skipped.
+std::vector<InvitationRow> invitationRows(const std::string& listText);
+
+// How long ago, in words from the string tables (`lookup` by key): "just now" under a minute,
+// then whole minutes, then whole hours.
+std::string agoText(int64_t seconds, const std::function<std::string(const std::string&)>& lookup);
+
 // The first ten rows, ranked by score with ties sharing a rank, and this player's row (marked
 // "me" by the service, or sent apart as "mine" when it lies outside the first ten) last.
 std::vector<LeaderboardRow> leaderboardRows(const std::string& listText);

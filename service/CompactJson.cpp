@@ -1,0 +1,118 @@
+// The compact JSON writer.
+#include "CompactJson.h"
+
+#include <json/writer.h>
+
+#include <cstring>
+
+namespace vs {
+namespace {
+
+// The bytes written as they are: all but '"', '\\' and the control bytes below 0x20.
+struct PlainBytes {
+  bool plain[256];
+  constexpr PlainBytes() : plain() {
+    for (int c = 0; c < 256; ++c) plain[c] = c >= 0x20 && c != '"' && c != '\\';
+  }
+};
+constexpr PlainBytes kPlain;
+
+bool plainByte(char c) { return kPlain.plain[static_cast<unsigned char>(c)]; }
+
+void appendQuoted(const char* text, std::size_t size, std::string& out) {
+  static const char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t i = 0;
+  while (i < size) {
+    // Bytes that need no escape go in one append.
+    std::size_t run = i;
+    while (run < size && plainByte(text[run])) ++run;
+    out.append(text + i, run - i);
+    if (run == size) break;
+    const char c = text[run];
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\f': out += "\\f"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default: {
+        const auto code = static_cast<unsigned char>(c);
+        out += "\\u00";
+        out += kHex[code >> 4];
+        out += kHex[code & 0x0f];
+      }
+    }
+    i = run + 1;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+void appendCompactJson(const Json::Value& value, std::string& out) {
+  switch (value.type()) {
+    case Json::nullValue: out += "null"; break;
+    case Json::intValue: out += std::to_string(value.asLargestInt()); break;
+    case Json::uintValue: out += std::to_string(value.asLargestUInt()); break;
+    case Json::realValue: out += Json::valueToString(value.asDouble()); break;
+    case Json::booleanValue: out += value.asBool() ? "true" : "false"; break;
+    case Json::stringValue: {
+      const char* begin = nullptr;
+      const char* end = nullptr;
+      if (value.getString(&begin, &end)) {
+        appendQuoted(begin, static_cast<std::size_t>(end - begin), out);
+      } else {
+        out += "\"\"";
+      }
+      break;
+    }
+    case Json::arrayValue: {
+      out += '[';
+      const Json::ArrayIndex size = value.size();
+      for (Json::ArrayIndex i = 0; i < size; ++i) {
+        if (i > 0) out += ',';
+        appendCompactJson(value[i], out);
+      }
+      out += ']';
+      break;
+    }
+    case Json::objectValue: {
+      out += '{';
+      bool first = true;
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (!first) out += ',';
+        first = false;
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        appendQuoted(name, static_cast<std::size_t>(end - name), out);
+        out += ':';
+        appendCompactJson(*it, out);
+      }
+      out += '}';
+      break;
+    }
+  }
+}
+
+std::string compactJson(const Json::Value& value) {
+  std::string out;
+  appendCompactJson(value, out);
+  return out;
+}
+
+std::string eventLine(const char* command, const char* code, const std::string& message) {
+  std::string out("{\"command\":");
+  out.reserve(48 + message.size());
+  appendQuoted(command, std::strlen(command), out);
+  out += ",\"ret_code\":";
+  appendQuoted(code, std::strlen(code), out);
+  out += ",\"ret_msg\":";
+  appendQuoted(message.data(), message.size(), out);
+  out += '}';
+  return out;
+}
+
+}  // namespace vs

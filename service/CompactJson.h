@@ -1,0 +1,18 @@
+// Writing a JSON value as one line, byte for byte as jsoncpp's stream writer does with no
+// indentation and UTF-8 passed through (members in key order, doubles by jsoncpp's own
+// formatting), without building a writer and a stream for every line.
+#pragma once
+
+#include <json/value.h>
+
+#include <string>
+
+namespace vs {
+
+void appendCompactJson(const Json::Value& value, std::string& out);
+std::string compactJson(const Json::Value& value);
+// The line of an event {"command","ret_code","ret_msg"} as compactJson writes that object,
+// without building it.
+std::string eventLine(const char* command, const char* code, const std::string& message);
+
+}  // namespace vs
