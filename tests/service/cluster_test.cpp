@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "LineClient.h"
+#include "PostgresServer.h"
 #include "RedisServer.h"
 #include "ServiceFixture.h"
 #include "cluster/ClusterMessage.h"
@@ -224,6 +225,41 @@ TEST(Cluster, APlayerInvitesAPlayerOnAnotherProcess) {
   const auto refused = late.waitFor("onerror");
   ASSERT_TRUE(refused);
   EXPECT_EQ((*refused)["ret_msg"], "That player is not free to play right now.");
+}
+
+// With one PostgreSQL for every process, a room across processes is kept in both players'
+// lists of players met, as a room on one process is.
+TEST(Cluster, PlayersMetAcrossProcessesAreKeptInASharedStore) {
+  RedisServer redis;
+  ASSERT_TRUE(redis.ok()) << redis.error();
+  PostgresServer postgres;
+  ASSERT_TRUE(postgres.ok()) << postgres.error();
+  ASSERT_TRUE(postgres.createDatabase("shared"));
+  std::vector<std::unique_ptr<RunningService>> services;
+  for (int i = 0; i < 2; ++i) {
+    vs::ServiceConfig config = clusterConfig(redis);
+    config.store = postgres.url("shared");
+    services.push_back(std::make_unique<RunningService>(config));
+  }
+  ASSERT_TRUE(allLinked(redis, 2));
+  {
+    LineClient a(services[0]->port()), b(services[1]->port());
+    ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+    ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+    a.request("startmatch");
+    ASSERT_TRUE(queued(redis, 1));
+    b.request("startmatch");
+    ASSERT_TRUE(a.waitForData("setopp"));
+    ASSERT_TRUE(b.waitForData("setopp"));
+    for (auto [client, other] : {std::pair<LineClient*, const char*>{&a, "Beta"}, {&b, "Alpha"}}) {
+      const Json::Value met = inviteList(*client)["met"];
+      ASSERT_EQ(met.size(), 1u) << met << services[0]->log() << "----\n" << services[1]->log();
+      EXPECT_EQ(met[0]["name"], other);
+    }
+  }
+  for (const auto& service : services) {
+    EXPECT_EQ(service->log().find("could not store"), std::string::npos) << service->log();
+  }
 }
 
 TEST(Cluster, ASecondSignInOnAnotherProcessEndsTheFirst) {
