@@ -527,7 +527,7 @@ TEST(ClusterMessages, OnlyWellFormedBatchesAreRead) {
   const std::string head = R"({"t":"msgs","fp":"0123456789abcdef","m":[)";
   const std::string many = [] {
     std::string list;
-    for (std::size_t i = 0; i <= vs::kMaxBatchEntries; ++i) list += (i ? "," : "") + std::string(R"([1,2,"x"])");
+    for (std::size_t i = 0; i <= vs::kMaxBatchEntries; ++i) list.append(i ? "," : "").append(R"([1,2,"x"])");
     return list;
   }();
   struct Case {
