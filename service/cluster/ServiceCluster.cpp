@@ -135,10 +135,13 @@ void ServiceCluster::onMessage(const std::string& text) {
       return;
     }
     if (m_inbox.process == m_process) return;
-    for (std::size_t i = 0; i < m_inbox.count; ++i) {
-      const RelayedPayload& entry = m_inbox.entries[i];
-      onRelayed(m_inbox.process, entry.from, entry.to, entry.payload);
-    }
+    // A batch's payloads for one connection go out in one write.
+    Session::gatherOutput([this] {
+      for (std::size_t i = 0; i < m_inbox.count; ++i) {
+        const RelayedPayload& entry = m_inbox.entries[i];
+        onRelayed(m_inbox.process, entry.from, entry.to, entry.payload);
+      }
+    });
     return;
   }
   ClusterMessage message;
