@@ -1,6 +1,7 @@
-// The relay between room-mates on different processes. All messages from one process to
-// another go over its one command connection and arrive on the other's one subscription, so
-// they keep their order; the receiving process numbers them with its own "seq" as it numbers
+// The relay between room-mates on different processes. The payloads one turn of the loop
+// relays to another process go in one batch (one PUBLISH), sent before any other message to
+// that process; all messages from one process to another go over its one command connection
+// and arrive on the other's one subscription, so they keep their order; the receiving process numbers them with its own "seq" as it numbers
 // every relayed event, and applies its faults. A message for a room that is gone here is
 // answered with "leave", so the sender's side of the room ends too.
 #include "RemoteMember.h"

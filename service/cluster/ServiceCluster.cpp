@@ -45,6 +45,7 @@ void ServiceCluster::stop() {
   m_heartbeat.cancel();
   m_link.stop();
   m_outbox.clear();
+  m_flushPosted = false;
   m_remotes.clear();
   m_claims.clear();
   m_invitesOut.clear();
