@@ -52,6 +52,8 @@ void appendQuoted(const char* text, std::size_t size, std::string& out) {
 
 }  // namespace
 
+void appendJsonText(std::string_view text, std::string& out) { appendQuoted(text.data(), text.size(), out); }
+
 void appendCompactJson(const Json::Value& value, std::string& out) {
   switch (value.type()) {
     case Json::nullValue: out += "null"; break;

@@ -60,6 +60,10 @@ std::vector<MetEntry> MeasuredStore::playersMet(int64_t player, int count) {
   return measure([&] { return m_store->playersMet(player, count); }, [](const auto&) { return false; });
 }
 
+std::optional<int64_t> MeasuredStore::playerKeyOf(const std::string& playerId) {
+  return measure([&] { return m_store->playerKeyOf(playerId); }, [](const auto&) { return false; });
+}
+
 bool MeasuredStore::answers() {
   return measure([&] { return m_store->answers(); }, [](bool ok) { return !ok; });
 }

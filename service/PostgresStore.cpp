@@ -81,6 +81,7 @@ const Prepared kStatements[] = {
     {"players_met",
      "SELECT players.player_id, players.name FROM met JOIN players ON players.key = met.other"
      " WHERE met.player = $1 ORDER BY met.ord DESC LIMIT $2"},
+    {"player_key", "SELECT key FROM players WHERE player_id = $1"},
     {"ping", "SELECT 1"},
 };
 
@@ -428,6 +429,13 @@ std::vector<MetEntry> PostgresStore::playersMet(int64_t player, int count) {
   const Result list = run("players_met", {std::to_string(player), std::to_string(count)});
   for (int row = 0; row < list.rows(); ++row) entries.push_back({list.text(row, 0), list.text(row, 1)});
   return entries;
+}
+
+std::optional<int64_t> PostgresStore::playerKeyOf(const std::string& playerId) {
+  if (!ready()) return std::nullopt;
+  const Result found = run("player_key", {playerId});
+  if (found.rows() != 1) return std::nullopt;
+  return found.integer(0, 0);
 }
 
 }  // namespace vs

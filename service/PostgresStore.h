@@ -44,6 +44,7 @@ class PostgresStore : public ServiceStore {
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
   bool addMeeting(int64_t a, int64_t b, int keep) override;
   std::vector<MetEntry> playersMet(int64_t player, int count) override;
+  std::optional<int64_t> playerKeyOf(const std::string& playerId) override;
 
   class Result;
 

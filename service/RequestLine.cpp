@@ -134,6 +134,8 @@ bool decodeText(std::string_view body, std::string& out) {
 
 }  // namespace
 
+bool decodeJsonText(std::string_view body, std::string& out) { return decodeText(body, out); }
+
 bool readMessageLine(std::string_view line, std::string& payload) {
   static constexpr std::string_view kHead = "{\"command\":\"sendmessage\",\"ret_msg\":\"";
   static constexpr std::string_view kTail = "\"}";

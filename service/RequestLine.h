@@ -20,4 +20,8 @@ bool parseRequestLine(std::string_view line, Json::Value& out);
 // false and goes to parseRequestLine, which reads it the same way.
 bool readMessageLine(std::string_view line, std::string& payload);
 
+// The body of a JSON text (what stands between its quotes) decoded into `out`; false on
+// anything strict JSON refuses (a raw control byte or quote, a bad escape, a lone surrogate).
+bool decodeJsonText(std::string_view body, std::string& out);
+
 }  // namespace vs

@@ -5,6 +5,7 @@
 #include "ServiceCore.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,7 +27,19 @@ bool stillInviting(const std::shared_ptr<Session>& inviter, const Session& invit
 
 void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
   if (a.isPractice() || b.isPractice() || a.playerId == b.playerId) return;
-  if (!m_store->addMeeting(a.playerKey, b.playerKey, static_cast<int>(kMaxPlayersMet))) {
+  // A member on another process stands here with a made-up key; its row, when this store
+  // holds it (a store the processes share), is found by its player id. A store of this
+  // process alone cannot hold the other player: the meeting is not kept then.
+  const auto keyOf = [&](const Member& member) -> std::optional<int64_t> {
+    if (!member.isRemote()) return member.playerKey;
+    return m_store->playerKeyOf(member.playerId);
+  };
+  const std::optional<int64_t> keyA = keyOf(a), keyB = keyOf(b);
+  if (!keyA || !keyB) {
+    if (m_config.verbose) log(LogLevel::Info, "not storing that " + a.label() + " and " + b.label() + " met: this store does not hold both");
+    return;
+  }
+  if (!m_store->addMeeting(*keyA, *keyB, static_cast<int>(kMaxPlayersMet))) {
     log(LogLevel::Warning, "could not store that " + a.label() + " and " + b.label() + " met");
   }
 }

@@ -191,9 +191,17 @@ void Session::readReady() {
 void Session::consumeRead(const char* data, std::size_t size) {
   // What the lines of one read give any connection goes out in one write per connection at
   // the end (a sign-in's lines, a new room's for both players), not in one write each.
+  gatherOutput([&] { consume(data, size); });
+}
+
+void Session::gatherOutput(const std::function<void()>& work) {
   OutputBatch& batch = outputBatch();
+  if (batch.open) {
+    work();
+    return;
+  }
   batch.open = true;
-  consume(data, size);
+  work();
   batch.open = false;
   std::vector<std::shared_ptr<Session>> waiting;
   waiting.swap(batch.waiting);

@@ -7,6 +7,7 @@
 #include <asio/ssl/stream.hpp>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,9 @@ class Session : public Member, public IdleList::Entry {
   std::string label() const override;
   // Writes one ready line (without its "\n").
   void sendLine(std::string line);
+  // Runs `work`; what it gives any connection is written at its end, one write per
+  // connection (as for the lines of one read). Inside such a run it only runs `work`.
+  static void gatherOutput(const std::function<void()>& work);
   // Closes the connection; a non-empty reason is logged as a warning.
   void close(const std::string& reason);
   // Drops the connection's waiting output and closes it once the current work is done: a

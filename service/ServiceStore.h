@@ -76,6 +76,8 @@ class ServiceStore {
   virtual bool addMeeting(int64_t a, int64_t b, int keep) = 0;
   // At most `count` of the players this one met, newest first.
   virtual std::vector<MetEntry> playersMet(int64_t player, int count) = 0;
+  // The row of the player with this id; none when the store holds no such player (or fails).
+  virtual std::optional<int64_t> playerKeyOf(const std::string& playerId) = 0;
   // True when the store answers now (a health check).
   virtual bool answers();
 };

@@ -292,4 +292,11 @@ std::vector<MetEntry> SqliteStore::playersMet(int64_t player, int count) {
   return entries;
 }
 
+std::optional<int64_t> SqliteStore::playerKeyOf(const std::string& playerId) {
+  Statement find(m_db, m_statements, "SELECT key FROM players WHERE player_id = ?1");
+  find.bind(1, playerId);
+  if (find.step() != SQLITE_ROW) return std::nullopt;
+  return find.integer(0);
+}
+
 }  // namespace vs

@@ -6,7 +6,9 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "CompactJson.h"
 #include "PlayerName.h"
+#include "RequestLine.h"
 #include "ServiceProtocol.h"
 #include "ServiceRules.h"
 #include "engine/files/JsonText.h"
@@ -30,7 +32,125 @@ bool readText(const Json::Value& object, const char* key, std::string& out) {
   return true;
 }
 
+constexpr std::string_view kBatchHead = "{\"t\":\"msgs\",\"fp\":\"";
+constexpr std::string_view kBatchList = "\",\"m\":[";
+// The writer ends a batch past kMaxBatchBytes, so its last payload may go beyond by at most
+// one payload escaped (six bytes for a control byte) and its numbers.
+constexpr std::size_t kMaxBatchReadBytes = kMaxBatchBytes + 6 * kMaxLineBytes + 256;
+
+// Reads the batch's text from `at` on, one piece at a time; every read is false on a mismatch.
+class BatchReader {
+ public:
+  explicit BatchReader(std::string_view text) : m_text(text) {}
+  bool literal(std::string_view expected) {
+    if (m_text.substr(m_at, expected.size()) != expected) return false;
+    m_at += expected.size();
+    return true;
+  }
+  bool literal(char expected) {
+    if (m_at >= m_text.size() || m_text[m_at] != expected) return false;
+    ++m_at;
+    return true;
+  }
+  std::string_view take(std::size_t count) {
+    const std::string_view piece = m_text.substr(m_at, count);
+    m_at += piece.size();
+    return piece;
+  }
+  // A whole number above zero in plain digits (no sign, no leading zero, within 64 bits).
+  bool number(uint64_t& out) {
+    out = 0;
+    const std::size_t start = m_at;
+    while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9') {
+      const auto digit = static_cast<uint64_t>(m_text[m_at] - '0');
+      if (out > (UINT64_MAX - digit) / 10) return false;
+      out = out * 10 + digit;
+      ++m_at;
+    }
+    return m_at > start && m_text[start] != '0';
+  }
+  // A quoted text, decoded strictly.
+  bool text(std::string& out) {
+    if (!literal('"')) return false;
+    const std::size_t start = m_at;
+    for (; m_at < m_text.size(); ++m_at) {
+      const char c = m_text[m_at];
+      if (c == '\\') {
+        ++m_at;
+      } else if (c == '"') {
+        break;
+      }
+    }
+    if (m_at >= m_text.size()) return false;
+    const std::string_view body = m_text.substr(start, m_at - start);
+    ++m_at;
+    return decodeJsonText(body, out);
+  }
+  bool atEnd() const { return m_at == m_text.size(); }
+
+ private:
+  std::string_view m_text;
+  std::size_t m_at = 0;
+};
+
 }  // namespace
+
+bool isRelayBatch(std::string_view text) { return text.substr(0, kBatchHead.size()) == kBatchHead; }
+
+bool readRelayBatch(std::string_view text, RelayBatch& batch, std::string& error) {
+  batch.count = 0;
+  if (text.size() > kMaxBatchReadBytes) {
+    error = "a batch beyond its size";
+    return false;
+  }
+  BatchReader reader(text);
+  if (!reader.literal(kBatchHead)) {
+    error = "not a batch";
+    return false;
+  }
+  batch.process.assign(reader.take(16));
+  if (!isProcessId(batch.process) || !reader.literal(kBatchList)) {
+    error = "a batch without its sender";
+    return false;
+  }
+  do {
+    if (batch.count == kMaxBatchEntries) {
+      error = "a batch of too many payloads";
+      batch.count = 0;
+      return false;
+    }
+    if (batch.entries.size() == batch.count) batch.entries.emplace_back();
+    RelayedPayload& entry = batch.entries[batch.count];
+    if (!reader.literal('[') || !reader.number(entry.from) || !reader.literal(',') || !reader.number(entry.to) ||
+        !reader.literal(',') || !reader.text(entry.payload) || entry.payload.size() > kMaxLineBytes ||
+        !reader.literal(']')) {
+      error = "a batch with a malformed payload (number " + std::to_string(batch.count + 1) + ")";
+      batch.count = 0;
+      return false;
+    }
+    ++batch.count;
+  } while (reader.literal(','));
+  if (!reader.literal("]}") || !reader.atEnd()) {
+    error = "a batch not ended as one";
+    batch.count = 0;
+    return false;
+  }
+  return true;
+}
+
+void beginRelayBatch(const std::string& process, std::string& out) {
+  out.append(kBatchHead).append(process).append(kBatchList);
+}
+
+void appendRelayed(uint64_t from, uint64_t to, std::string_view payload, bool first, std::string& out) {
+  if (!first) out += ',';
+  out += '[';
+  out.append(std::to_string(from)).append(1, ',').append(std::to_string(to)).append(1, ',');
+  appendJsonText(payload, out);
+  out += ']';
+}
+
+void endRelayBatch(std::string& out) { out.append("]}"); }
 
 bool isProcessId(const std::string& text) {
   if (text.size() != 16) return false;

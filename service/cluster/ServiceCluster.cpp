@@ -44,6 +44,8 @@ void ServiceCluster::start() {
 void ServiceCluster::stop() {
   m_heartbeat.cancel();
   m_link.stop();
+  m_outbox.clear();
+  m_flushPosted = false;
   m_remotes.clear();
   m_claims.clear();
   m_invitesOut.clear();
@@ -82,6 +84,7 @@ void ServiceCluster::requeue() {
 void ServiceCluster::onDown() {
   // The relay between processes cannot keep its messages: those rooms end for the players
   // here as if the room-mate's connection dropped. Rooms inside this process go on.
+  m_outbox.clear();
   const auto remotes = m_remotes;
   m_remotes.clear();
   for (const auto& [process, members] : remotes) {
@@ -126,15 +129,30 @@ void ServiceCluster::failClaims(const std::function<bool(const Claim&)>& which) 
 }
 
 void ServiceCluster::onMessage(const std::string& text) {
-  ClusterMessage message;
   std::string error;
+  if (isRelayBatch(text)) {
+    if (!readRelayBatch(text, m_inbox, error)) {
+      m_core.log(LogLevel::Warning, "dropped a malformed message from the cluster: " + error);
+      return;
+    }
+    if (m_inbox.process == m_process) return;
+    // A batch's payloads for one connection go out in one write.
+    Session::gatherOutput([this] {
+      for (std::size_t i = 0; i < m_inbox.count; ++i) {
+        const RelayedPayload& entry = m_inbox.entries[i];
+        onRelayed(m_inbox.process, entry.from, entry.to, entry.payload);
+      }
+    });
+    return;
+  }
+  ClusterMessage message;
   if (!readClusterMessage(text, message, error)) {
     m_core.log(LogLevel::Warning, "dropped a malformed message from the cluster: " + error);
     return;
   }
   if (message.process == m_process) return;  // this process never sends to itself
   if (message.type == "msg") {
-    onRelayed(message);
+    onRelayed(message.process, message.from, message.to, message.payload);
   } else if (message.type == "claim") {
     onClaim(message);
   } else if (message.type == "seated") {
@@ -200,8 +218,31 @@ void ServiceCluster::processGone(const std::string& process) {
 }
 
 void ServiceCluster::send(const std::string& process, ClusterMessage message) {
+  // What was relayed before goes first: a "leave" never overtakes the room's last messages.
+  if (const auto box = m_outbox.find(process); box != m_outbox.end() && box->second.count > 0) {
+    flush(process, box->second);
+  }
   message.process = m_process;
   m_link.command({"PUBLISH", "velmstone:process:" + process, writeClusterMessage(message)});
+}
+
+void ServiceCluster::flush(const std::string& process, Outbox& box) {
+  endRelayBatch(box.text);
+  std::vector<std::string> args;
+  args.reserve(3);
+  args.emplace_back("PUBLISH");
+  args.push_back("velmstone:process:" + process);
+  args.push_back(std::move(box.text));
+  m_link.command(args);
+  box.text.clear();
+  box.count = 0;
+}
+
+void ServiceCluster::flushAll() {
+  m_flushPosted = false;
+  for (auto& [process, box] : m_outbox) {
+    if (box.count > 0) flush(process, box);
+  }
 }
 
 std::shared_ptr<Session> ServiceCluster::local(uint64_t id) const {
@@ -223,11 +264,16 @@ std::shared_ptr<RemoteMember> ServiceCluster::keepRemote(const ClusterMessage& m
 }
 
 std::shared_ptr<RemoteMember> ServiceCluster::roomMateOf(const Session& session, const ClusterMessage& message) const {
+  return roomMateOf(session, message.process, message.from);
+}
+
+std::shared_ptr<RemoteMember> ServiceCluster::roomMateOf(const Session& session, const std::string& process,
+                                                         uint64_t from) const {
   if (!session.room) return nullptr;
   const auto other = session.room->other(session);
   if (!other || !other->isRemote()) return nullptr;
   auto remote = std::static_pointer_cast<RemoteMember>(other);
-  if (remote->process != message.process || remote->session != message.from) return nullptr;
+  if (remote->process != process || remote->session != from) return nullptr;
   return remote;
 }
 

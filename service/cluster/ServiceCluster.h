@@ -90,11 +90,20 @@ class ServiceCluster {
   void processGone(const std::string& process);
   // Ends the open claims `which` picks, as their answer would have.
   void failClaims(const std::function<bool(const Claim&)>& which);
+  // Sends a message on the process's channel, after the payloads gathered for it.
   void send(const std::string& process, ClusterMessage message);
+  // The payloads gathered for one process: one PUBLISH.
+  struct Outbox {
+    std::string text;
+    std::size_t count = 0;
+  };
+  void flush(const std::string& process, Outbox& box);
+  void flushAll();
   std::shared_ptr<Session> local(uint64_t id) const;
   std::shared_ptr<RemoteMember> keepRemote(const ClusterMessage& message);
   // The remote member `session` here shares a room with, when it is the message's sender.
   std::shared_ptr<RemoteMember> roomMateOf(const Session& session, const ClusterMessage& message) const;
+  std::shared_ptr<RemoteMember> roomMateOf(const Session& session, const std::string& process, uint64_t from) const;
 
   // ClusterQueue.cpp
   void runMatch(const std::shared_ptr<Session>& session);
@@ -110,7 +119,7 @@ class ServiceCluster {
   void onInviteAnswer(const ClusterMessage& message);
   void onAccept(const ClusterMessage& message);
   // ClusterRelay.cpp
-  void onRelayed(const ClusterMessage& message);
+  void onRelayed(const std::string& process, uint64_t from, uint64_t to, const std::string& payload);
   void onLeave(const ClusterMessage& message);
 
   ServiceCore& m_core;
@@ -131,6 +140,12 @@ class ServiceCluster {
   std::map<std::string, std::vector<Invitation>> m_remoteInvites;
   // "leave" messages for rooms that ended while Redis was away, sent once it is back.
   std::vector<std::pair<std::string, ClusterMessage>> m_unsentLeaves;
+  // Relayed payloads not yet sent, by their process: sent together once this turn of the loop
+  // has read what it can (or sooner, once a batch is full).
+  std::map<std::string, Outbox> m_outbox;
+  bool m_flushPosted = false;
+  std::shared_ptr<int> m_life = std::make_shared<int>(0);  // posted flushes do nothing once it is gone
+  RelayBatch m_inbox;  // the batch being read, its buffers kept for the next
   // Room-mates on other processes, by their process.
   std::map<std::string, std::set<std::shared_ptr<RemoteMember>>> m_remotes;
 };

@@ -14,8 +14,10 @@
 #include <vector>
 
 #include "LineClient.h"
+#include "PostgresServer.h"
 #include "RedisServer.h"
 #include "ServiceFixture.h"
+#include "RequestLine.h"
 #include "cluster/ClusterMessage.h"
 
 namespace {
@@ -226,6 +228,41 @@ TEST(Cluster, APlayerInvitesAPlayerOnAnotherProcess) {
   EXPECT_EQ((*refused)["ret_msg"], "That player is not free to play right now.");
 }
 
+// With one PostgreSQL for every process, a room across processes is kept in both players'
+// lists of players met, as a room on one process is.
+TEST(Cluster, PlayersMetAcrossProcessesAreKeptInASharedStore) {
+  RedisServer redis;
+  ASSERT_TRUE(redis.ok()) << redis.error();
+  PostgresServer postgres;
+  ASSERT_TRUE(postgres.ok()) << postgres.error();
+  ASSERT_TRUE(postgres.createDatabase("shared"));
+  std::vector<std::unique_ptr<RunningService>> services;
+  for (int i = 0; i < 2; ++i) {
+    vs::ServiceConfig config = clusterConfig(redis);
+    config.store = postgres.url("shared");
+    services.push_back(std::make_unique<RunningService>(config));
+  }
+  ASSERT_TRUE(allLinked(redis, 2));
+  {
+    LineClient a(services[0]->port()), b(services[1]->port());
+    ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+    ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+    a.request("startmatch");
+    ASSERT_TRUE(queued(redis, 1));
+    b.request("startmatch");
+    ASSERT_TRUE(a.waitForData("setopp"));
+    ASSERT_TRUE(b.waitForData("setopp"));
+    for (auto [client, other] : {std::pair<LineClient*, const char*>{&a, "Beta"}, {&b, "Alpha"}}) {
+      const Json::Value met = inviteList(*client)["met"];
+      ASSERT_EQ(met.size(), 1u) << met << services[0]->log() << "----\n" << services[1]->log();
+      EXPECT_EQ(met[0]["name"], other);
+    }
+  }
+  for (const auto& service : services) {
+    EXPECT_EQ(service->log().find("could not store"), std::string::npos) << service->log();
+  }
+}
+
 TEST(Cluster, ASecondSignInOnAnotherProcessEndsTheFirst) {
   Cluster cluster(2);
   ASSERT_TRUE(cluster.redis.ok());
@@ -379,6 +416,51 @@ TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
   }
 }
 
+// A batch on a process's channel is relayed in its order, each payload with its own "seq"; a
+// batch malformed anywhere is dropped whole and logged, and the room goes on.
+TEST(Cluster, ABatchOfPayloadsIsRelayedWholeInItsOrder) {
+  Cluster cluster(2);
+  ASSERT_TRUE(cluster.redis.ok());
+  LineClient a(cluster.port(0)), b(cluster.port(1));
+  ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
+  ASSERT_TRUE(b.signIn("dev-b", "Beta"));
+  a.request("startmatch");
+  ASSERT_TRUE(queued(cluster.redis, 1));
+  b.request("startmatch");
+  const auto myA = a.waitForData("setmy");
+  const auto myB = b.waitForData("setmy");
+  ASSERT_TRUE(myA && myB);
+  ASSERT_EQ(opponent(a)["name"], "Beta");
+  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  // Where each player's connection is: "<process>:<connection>:<name>".
+  const auto where = [&](const Json::Value& my) {
+    const std::string entry = cluster.redis.command("HGET velmstone:players " + my["id"].asString());
+    const std::size_t colon = entry.find(':'), second = entry.find(':', colon + 1);
+    EXPECT_NE(second, std::string::npos) << entry;
+    return std::pair{entry.substr(0, colon), entry.substr(colon + 1, second - colon - 1)};
+  };
+  const auto [processA, connectionA] = where(*myA);
+  const auto [processB, connectionB] = where(*myB);
+  const std::string entry = "[" + connectionB + "," + connectionA + ",";
+  const std::string head = "PUBLISH velmstone:process:" + processA + " '{\"t\":\"msgs\",\"fp\":\"" + processB + "\",\"m\":[";
+  EXPECT_EQ(integer(cluster.redis.command(head + entry + "\"lost\"]," + entry + "\"bad\\q\"]]}'")), 1);
+  EXPECT_EQ(integer(cluster.redis.command(head + entry + "\"one\"]," + entry + "\"two \\\"2\\\"\"]," + entry +
+                                          "\"three\"]]}'")),
+            1);
+  b.send(LineClient::sendMessage("four"));
+  uint64_t lastSeq = 0;
+  for (const char* expected : {"one", "two \"2\"", "three", "four"}) {
+    const auto event = a.waitFor("onmessage");
+    ASSERT_TRUE(event) << expected << cluster.services[0]->log();
+    EXPECT_EQ((*event)["ret_msg"].asString(), expected);
+    EXPECT_GT((*event)["seq"].asUInt64(), lastSeq);
+    lastSeq = (*event)["seq"].asUInt64();
+  }
+  EXPECT_NE(cluster.services[0]->log().find("dropped a malformed message from the cluster: a batch with a malformed payload (number 2)"),
+            std::string::npos)
+      << cluster.services[0]->log();
+}
+
 TEST(ClusterOption, TakesRedisUrlsOnly) {
   const auto good = vs::parseServiceOptions({"--cluster", "redis://10.0.0.7:6380"});
   ASSERT_TRUE(good.error.empty()) << good.error;
@@ -437,6 +519,75 @@ TEST(ClusterMessages, OnlyWellFormedMessagesAreRead) {
   ASSERT_TRUE(vs::readClusterMessage(vs::writeClusterMessage(sent), read, error)) << error;
   EXPECT_EQ(read.from, sent.from);
   EXPECT_EQ(read.payload, sent.payload);
+}
+
+// A batch of relayed payloads is read only whole and exactly as written; anything else in it
+// refuses the whole batch.
+TEST(ClusterMessages, OnlyWellFormedBatchesAreRead) {
+  const std::string head = R"({"t":"msgs","fp":"0123456789abcdef","m":[)";
+  const std::string many = [] {
+    std::string list;
+    for (std::size_t i = 0; i <= vs::kMaxBatchEntries; ++i) list.append(i ? "," : "").append(R"([1,2,"x"])");
+    return list;
+  }();
+  struct Case {
+    std::string text;
+    std::size_t count;  // 0: refused
+  };
+  const Case cases[] = {
+      {head + R"([1,2,"x"]]})", 1},
+      {head + R"([1,2,"a"],[3,4,"\"\\\n\u00e9"],[18446744073709551615,6,""]]})", 3},
+      {head + "]}", 0},                                       // no payload
+      {head + R"([1,2,"x"],]})", 0},                          // a comma too many
+      {head + R"([1,2,"x"]])", 0},                            // not ended
+      {head + R"([1,2,"x"]]} )", 0},                          // something after it
+      {head + R"([0,2,"x"]]})", 0},                           // no connection 0
+      {head + R"([01,2,"x"]]})", 0},
+      {head + R"([-1,2,"x"]]})", 0},
+      {head + R"([1.5,2,"x"]]})", 0},
+      {head + R"([18446744073709551616,2,"x"]]})", 0},       // beyond 64 bits
+      {head + R"([1,2,x]]})", 0},
+      {head + R"([1,2,"x"])", 0},                             // a text without its end
+      {head + R"([1,2,"\q"]]})", 0},                          // a bad escape
+      {head + R"([1,2,"\ud800"]]})", 0},                      // a lone surrogate
+      {head + "[1,2,\"a\nb\"]]}", 0},                         // a raw control byte
+      {head + R"([1,2,"x",3]]})", 0},
+      {head + R"([1,2]]})", 0},
+      {head + "[1,2,\"" + std::string(70000, 'x') + "\"]]}", 0},  // a payload beyond a line
+      {head + many + "]}", 0},                                // too many payloads
+      {R"({"t":"msgs","fp":"0123456789ABCDEF","m":[[1,2,"x"]]})", 0},
+      {R"({"t":"msgs","fp":"0123456789abcde","m":[[1,2,"x"]]})", 0},
+      {R"({"t":"msgs","m":[[1,2,"x"]],"fp":"0123456789abcdef"})", 0},  // another order
+  };
+  vs::RelayBatch batch;
+  for (const Case& c : cases) {
+    std::string error;
+    ASSERT_TRUE(vs::isRelayBatch(c.text) || c.count == 0) << c.text.substr(0, 120);
+    EXPECT_EQ(vs::readRelayBatch(c.text, batch, error), c.count > 0) << c.text.substr(0, 120);
+    EXPECT_EQ(batch.count, c.count) << c.text.substr(0, 120);
+    EXPECT_EQ(error.empty(), c.count > 0) << c.text.substr(0, 120);
+  }
+  // What is written is read back in its order, byte for byte.
+  const std::vector<vs::RelayedPayload> sent = {
+      {7, 9, "{\"a\":\"\n\u00e9\"}"}, {18446744073709551615ull, 1, std::string("\x01\x1f\"\\", 4)}, {7, 9, ""}};
+  std::string text;
+  vs::beginRelayBatch("0123456789abcdef", text);
+  for (std::size_t i = 0; i < sent.size(); ++i) vs::appendRelayed(sent[i].from, sent[i].to, sent[i].payload, i == 0, text);
+  vs::endRelayBatch(text);
+  std::string error;
+  ASSERT_TRUE(vs::isRelayBatch(text));
+  ASSERT_TRUE(vs::readRelayBatch(text, batch, error)) << error << text;
+  EXPECT_EQ(batch.process, "0123456789abcdef");
+  ASSERT_EQ(batch.count, sent.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    EXPECT_EQ(batch.entries[i].from, sent[i].from);
+    EXPECT_EQ(batch.entries[i].to, sent[i].to);
+    EXPECT_EQ(batch.entries[i].payload, sent[i].payload);
+  }
+  // The same text is also what a JSON reader reads.
+  Json::Value parsed;
+  ASSERT_TRUE(vs::parseRequestLine(text, parsed)) << text;
+  EXPECT_EQ(parsed["m"][1][2].asString(), sent[1].payload);
 }
 
 }  // namespace

@@ -240,6 +240,18 @@ const StoreCase kCases[] = {
        EXPECT_EQ(listed[0].name, "Eddie");
        EXPECT_EQ(listed[0].playerId, p[4].playerId);
      }},
+    {"APlayersRowIsFoundByItsIdAndOnlyThat",
+     [](StorePlace& place) {
+       auto store = place.open();
+       const auto a = registered(*store, "dev-a", "Ann");
+       const auto b = registered(*store, "dev-b", "Bo");
+       EXPECT_EQ(store->playerKeyOf(a.playerId), std::optional<int64_t>(a.key));
+       EXPECT_EQ(store->playerKeyOf(b.playerId), std::optional<int64_t>(b.key));
+       for (const std::string& unknown : {std::string("vp0000000000000000"), std::string(), std::string("dev-a"),
+                                          a.playerId + "%", std::string("' OR 1=1 --")}) {
+         EXPECT_FALSE(store->playerKeyOf(unknown)) << unknown;
+       }
+     }},
     {"RecordsOutliveTheStore",
      [](StorePlace& place) {
        vs::PlayerRecord first, second;
