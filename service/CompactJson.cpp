@@ -97,6 +97,8 @@ void appendCompactJson(const Json::Value& value, std::string& out) {
   }
 }
 
+void appendJsonString(std::string_view text, std::string& out) { appendQuoted(text.data(), text.size(), out); }
+
 std::string compactJson(const Json::Value& value) {
   std::string out;
   appendCompactJson(value, out);

@@ -6,11 +6,14 @@
 #include <json/value.h>
 
 #include <string>
+#include <string_view>
 
 namespace vs {
 
 void appendCompactJson(const Json::Value& value, std::string& out);
 std::string compactJson(const Json::Value& value);
+// A text as compactJson writes a string value: quoted, with its escapes.
+void appendJsonString(std::string_view text, std::string& out);
 // The line of an event {"command","ret_code","ret_msg"} as compactJson writes that object,
 // without building it.
 std::string eventLine(const char* command, const char* code, const std::string& message);

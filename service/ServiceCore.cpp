@@ -148,6 +148,7 @@ void ServiceCore::stop() {
     m_acceptor.close(ignored);
     if (m_metricsServer) m_metricsServer->stop();
     if (m_cluster) m_cluster->stop();
+    storeMeetings();
     const auto sessions = m_sessions;
     for (const auto& session : sessions) session->close(std::string());
     for (const auto& practice : m_practice) practice->stop();

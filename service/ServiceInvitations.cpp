@@ -26,8 +26,19 @@ bool stillInviting(const std::shared_ptr<Session>& inviter, const Session& invit
 
 void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
   if (a.isPractice() || b.isPractice() || a.playerId == b.playerId) return;
-  if (!m_store->addMeeting(a.playerKey, b.playerKey, static_cast<int>(kMaxPlayersMet))) {
-    log(LogLevel::Warning, "could not store that " + a.label() + " and " + b.label() + " met");
+  if (m_meetings.empty()) asio::post(m_io, [this] { storeMeetings(); });
+  m_meetings.emplace_back(a.playerKey, b.playerKey);
+  m_meetingNames.push_back(a.playerId + " and " + b.playerId);
+}
+
+void ServiceCore::storeMeetings() {
+  if (m_meetings.empty()) return;
+  std::vector<std::pair<int64_t, int64_t>> meetings;
+  std::vector<std::string> names;
+  meetings.swap(m_meetings);
+  names.swap(m_meetingNames);
+  if (!m_store->addMeetings(meetings, static_cast<int>(kMaxPlayersMet))) {
+    for (const auto& players : names) log(LogLevel::Warning, "could not store that players " + players + " met");
   }
 }
 
@@ -49,6 +60,7 @@ void ServiceCore::sendInviteList(Session& session) {
 }
 
 void ServiceCore::sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online) {
+  storeMeetings();  // the list shows every room formed so far
   session.listedPlayers.clear();
   const auto row = [&](const std::string& id, const std::string& name) {
     Json::Value value(Json::objectValue);

@@ -1,6 +1,7 @@
 // Rooms: forming a room of two members, telling each the other, and leaving it.
 #include "ServiceCore.h"
 
+#include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
@@ -38,23 +39,18 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     } while (b->parid == a->parid);
   }
   if (m_config.verbose) log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
+  // The events are written straight to their lines: a new room is the bulk of a crowd's sign-in.
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
     Member& opp = side == 0 ? *b : *a;
-    me.deliver(setData(setMyPayload(me)));
-    Json::Value identity(Json::objectValue);
-    identity["command"] = "sendmydata";
-    identity["name"] = opp.name;
-    identity["realname"] = opp.name;
-    identity["id"] = opp.playerId;
-    identity["parid"] = opp.parid;
-    identity["practice"] = opp.isPractice();
-    me.deliver(event("onmessage", "0", write(identity)));
-    Json::Value other(Json::objectValue);
-    other["setdatacom"] = "setopp";
-    other["name"] = opp.name;
-    other["practice"] = opp.isPractice();
-    me.deliver(setData(other));
+    const bool connection = !me.isPractice() && !me.isRemote();
+    for (auto& [command, payload] : roomEvents(me, opp)) {
+      if (connection) {
+        static_cast<Session&>(me).sendLine(eventLine(command, "0", payload));
+      } else {
+        me.deliver(event(command, "0", payload));
+      }
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <json/value.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "CompactJson.h"
 #include "ServiceRoom.h"
 
 namespace vs {
@@ -52,6 +54,45 @@ inline Json::Value setMyPayload(const Member& member) {
   my["id"] = member.playerId;
   my["parid"] = member.parid;
   return my;
+}
+
+// setMyPayload's value as compactJson writes it (members in key order), without building it.
+inline std::string setMyText(const Member& member) {
+  std::string out("{\"id\":");
+  appendJsonString(member.playerId, out);
+  out += ",\"name\":";
+  appendJsonString(member.name, out);
+  out += ",\"parid\":";
+  appendJsonString(member.parid, out);
+  out += ",\"realname\":";
+  appendJsonString(member.name, out);
+  out += ",\"setdatacom\":\"setmy\"}";
+  return out;
+}
+
+// What a new room tells `me`, in order: its own identity ("onsetdata" "setmy"), the other
+// member's ("onmessage" "sendmydata") and the other's name ("onsetdata" "setopp"). Each is
+// {command, payload text}, the payloads written as compactJson writes their objects.
+struct RoomEvent {
+  const char* command;
+  std::string payload;
+};
+inline std::array<RoomEvent, 3> roomEvents(const Member& me, const Member& opp) {
+  const char* practice = opp.isPractice() ? "true" : "false";
+  std::string identity("{\"command\":\"sendmydata\",\"id\":");
+  appendJsonString(opp.playerId, identity);
+  identity += ",\"name\":";
+  appendJsonString(opp.name, identity);
+  identity += ",\"parid\":";
+  appendJsonString(opp.parid, identity);
+  identity.append(",\"practice\":").append(practice).append(",\"realname\":");
+  appendJsonString(opp.name, identity);
+  identity += '}';
+  std::string other("{\"name\":");
+  appendJsonString(opp.name, other);
+  other.append(",\"practice\":").append(practice).append(",\"setdatacom\":\"setopp\"}");
+  return {RoomEvent{"onsetdata", setMyText(me)}, RoomEvent{"onmessage", std::move(identity)},
+          RoomEvent{"onsetdata", std::move(other)}};
 }
 
 }  // namespace vs
