@@ -120,6 +120,21 @@ void appendCompactJson(const Json::Value& value, std::string& out) {
 
 void appendJsonString(std::string_view text, std::string& out) { appendQuoted(text.data(), text.size(), out); }
 
+void appendJsonStringInString(std::string_view text, std::string& out) {
+  bool plain = true;
+  for (const char c : text) plain = plain && plainByte(c);
+  if (plain) {
+    // The common case: only the quotes need their escape.
+    out.append("\\\"").append(text).append("\\\"");
+    return;
+  }
+  std::string once;
+  appendQuoted(text.data(), text.size(), once);
+  std::string twice;
+  appendQuoted(once.data(), once.size(), twice);
+  out.append(twice, 1, twice.size() - 2);
+}
+
 std::string compactJson(const Json::Value& value) {
   std::string out;
   appendCompactJson(value, out);

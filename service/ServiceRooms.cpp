@@ -1,7 +1,6 @@
 // Rooms: forming a room of two members, telling each the other, and leaving it.
 #include "ServiceCore.h"
 
-#include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
 #include "ServiceSession.h"
@@ -43,13 +42,10 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
     Member& opp = side == 0 ? *b : *a;
-    const bool connection = !me.isPractice() && !me.isRemote();
-    for (auto& [command, payload] : roomEvents(me, opp)) {
-      if (connection) {
-        static_cast<Session&>(me).sendLine(eventLine(command, "0", payload));
-      } else {
-        me.deliver(event(command, "0", payload));
-      }
+    if (!me.isPractice() && !me.isRemote()) {
+      for (auto& line : roomLines(me, opp)) static_cast<Session&>(me).sendLine(std::move(line));
+    } else {
+      for (auto& [command, payload] : roomEvents(me, opp)) me.deliver(event(command, "0", payload));
     }
   }
 }

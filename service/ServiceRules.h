@@ -73,6 +73,41 @@ inline std::string setMyText(const Member& member) {
 // What a new room tells `me`, in order: its own identity ("onsetdata" "setmy"), the other
 // member's ("onmessage" "sendmydata") and the other's name ("onsetdata" "setopp"). Each is
 // {command, payload text}, the payloads written as compactJson writes their objects.
+// The "onsetdata" "setmy" line as compactJson writes setData(setMyPayload(member)), in one step.
+inline std::string setMyLine(const Member& member) {
+  std::string setMy;
+  setMy.reserve(160 + 2 * member.name.size());
+  setMy.append("{\"command\":\"onsetdata\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"id\\\":");
+  appendJsonStringInString(member.playerId, setMy);
+  setMy += ",\\\"name\\\":";
+  appendJsonStringInString(member.name, setMy);
+  setMy += ",\\\"parid\\\":";
+  appendJsonStringInString(member.parid, setMy);
+  setMy += ",\\\"realname\\\":";
+  appendJsonStringInString(member.name, setMy);
+  setMy += ",\\\"setdatacom\\\":\\\"setmy\\\"}\"}";
+  return setMy;
+}
+
+// roomEvents' lines (each event as compactJson writes it), written in one step each.
+inline std::array<std::string, 3> roomLines(const Member& me, const Member& opp) {
+  const char* practice = opp.isPractice() ? "true" : "false";
+  std::string identity(
+      "{\"command\":\"onmessage\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"command\\\":\\\"sendmydata\\\",\\\"id\\\":");
+  appendJsonStringInString(opp.playerId, identity);
+  identity += ",\\\"name\\\":";
+  appendJsonStringInString(opp.name, identity);
+  identity += ",\\\"parid\\\":";
+  appendJsonStringInString(opp.parid, identity);
+  identity.append(",\\\"practice\\\":").append(practice).append(",\\\"realname\\\":");
+  appendJsonStringInString(opp.name, identity);
+  identity += "}\"}";
+  std::string other("{\"command\":\"onsetdata\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"name\\\":");
+  appendJsonStringInString(opp.name, other);
+  other.append(",\\\"practice\\\":").append(practice).append(",\\\"setdatacom\\\":\\\"setopp\\\"}\"}");
+  return {setMyLine(me), std::move(identity), std::move(other)};
+}
+
 struct RoomEvent {
   const char* command;
   std::string payload;

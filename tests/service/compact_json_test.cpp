@@ -120,9 +120,11 @@ TEST(CompactJson, RoomLinesAreWhatTheValuesWrote) {
       opp.parid = practice ? std::string() : "r12-" + name;
       const auto expected = domLines(me, opp);
       const auto events = vs::roomEvents(me, opp);
+      const auto lines = vs::roomLines(me, opp);
       ASSERT_EQ(events.size(), expected.size());
       for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(vs::eventLine(events[i].command, "0", events[i].payload), expected[i]) << i << " " << name;
+        EXPECT_EQ(lines[i], expected[i]) << i << " " << name;
       }
       EXPECT_EQ(vs::compactJson(vs::setMyPayload(me)), vs::setMyText(me));
     }
