@@ -5,6 +5,7 @@
 #include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
+#include "ServiceSecrets.h"
 #include "FileLimit.h"
 #include "MeasuredStore.h"
 #include "MetricsServer.h"
@@ -132,6 +133,12 @@ bool ServiceCore::start(std::string& error) {
   }
   accept();
   m_running = true;
+  // OpenSSL's random source and digest are set up on the service's thread before the first
+  // hello, not during it.
+  asio::post(m_io, [] {
+    randomHex(1);
+    hashSecret(std::string(), std::string());
+  });
   m_thread = std::thread([this] { m_io.run(); });
   log(LogLevel::Info, std::string("listening on ") + m_config.listenAddress + ":" + std::to_string(m_port) +
                          (m_tls ? " (TLS)" : "") + ", at most " + std::to_string(m_config.maxConnections) +
