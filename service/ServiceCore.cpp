@@ -209,7 +209,8 @@ void ServiceCore::accept() {
     } else {
       m_refusingConnections = false;
       ++m_metrics.connectionsAccepted;
-      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
+      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address,
+                                                    endpointError ? -1 : static_cast<int>(remote.port()));
       m_sessions.insert(session);
       ++m_addressConnections[address];
       if (m_config.verbose) log(LogLevel::Info, "connected " + session->label());
