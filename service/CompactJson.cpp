@@ -19,40 +19,60 @@ constexpr PlainBytes kPlain;
 
 bool plainByte(char c) { return kPlain.plain[static_cast<unsigned char>(c)]; }
 
+// The bytes each byte takes written: 1 as it is, 2 for a short escape, 6 for \u00XX.
+struct EscapedSizes {
+  unsigned char size[256];
+  constexpr EscapedSizes() : size() {
+    for (int c = 0; c < 256; ++c) size[c] = c >= 0x20 && c != '"' && c != '\\' ? 1 : 6;
+    for (const char c : {'"', '\\', '\b', '\f', '\n', '\r', '\t'}) size[static_cast<unsigned char>(c)] = 2;
+  }
+};
+constexpr EscapedSizes kEscapedSizes;
+
 void appendQuoted(const char* text, std::size_t size, std::string& out) {
   static const char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t i = 0;
-  while (i < size) {
-    // Bytes that need no escape go in one append.
-    std::size_t run = i;
-    while (run < size && plainByte(text[run])) ++run;
-    out.append(text + i, run - i);
-    if (run == size) break;
-    const char c = text[run];
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default: {
-        const auto code = static_cast<unsigned char>(c);
-        out += "\\u00";
-        out += kHex[code >> 4];
-        out += kHex[code & 0x0f];
+  // The written size is counted first, so the text is written straight into its room.
+  std::size_t written = 2;
+  for (std::size_t i = 0; i < size; ++i) written += kEscapedSizes.size[static_cast<unsigned char>(text[i])];
+  const std::size_t start = out.size();
+  out.resize(start + written);
+  char* to = out.data() + start;
+  *to++ = '"';
+  if (written == size + 2) {
+    std::memcpy(to, text, size);
+    to += size;
+  } else {
+    for (std::size_t i = 0; i < size; ++i) {
+      const char c = text[i];
+      if (plainByte(c)) {
+        *to++ = c;
+        continue;
+      }
+      *to++ = '\\';
+      switch (c) {
+        case '"': *to++ = '"'; break;
+        case '\\': *to++ = '\\'; break;
+        case '\b': *to++ = 'b'; break;
+        case '\f': *to++ = 'f'; break;
+        case '\n': *to++ = 'n'; break;
+        case '\r': *to++ = 'r'; break;
+        case '\t': *to++ = 't'; break;
+        default: {
+          const auto code = static_cast<unsigned char>(c);
+          *to++ = 'u';
+          *to++ = '0';
+          *to++ = '0';
+          *to++ = kHex[code >> 4];
+          *to++ = kHex[code & 0x0f];
+        }
       }
     }
-    i = run + 1;
   }
-  out += '"';
+  *to = '"';
 }
 
 }  // namespace
 
-void appendJsonText(std::string_view text, std::string& out) { appendQuoted(text.data(), text.size(), out); }
 
 void appendCompactJson(const Json::Value& value, std::string& out) {
   switch (value.type()) {
@@ -97,6 +117,23 @@ void appendCompactJson(const Json::Value& value, std::string& out) {
       break;
     }
   }
+}
+
+void appendJsonString(std::string_view text, std::string& out) { appendQuoted(text.data(), text.size(), out); }
+
+void appendJsonStringInString(std::string_view text, std::string& out) {
+  bool plain = true;
+  for (const char c : text) plain = plain && plainByte(c);
+  if (plain) {
+    // The common case: only the quotes need their escape.
+    out.append("\\\"").append(text).append("\\\"");
+    return;
+  }
+  std::string once;
+  appendQuoted(text.data(), text.size(), once);
+  std::string twice;
+  appendQuoted(once.data(), once.size(), twice);
+  out.append(twice, 1, twice.size() - 2);
 }
 
 std::string compactJson(const Json::Value& value) {

@@ -12,8 +12,11 @@ namespace vs {
 
 void appendCompactJson(const Json::Value& value, std::string& out);
 std::string compactJson(const Json::Value& value);
-// A text as a quoted JSON string, escaped as the writer above escapes it.
-void appendJsonText(std::string_view text, std::string& out);
+// A text as compactJson writes a string value: quoted, with its escapes.
+void appendJsonString(std::string_view text, std::string& out);
+// A text as it stands in a JSON text that is itself written as a string value (an event's
+// "ret_msg"): appendJsonString's result written as a string again, without the outer quotes.
+void appendJsonStringInString(std::string_view text, std::string& out);
 // The line of an event {"command","ret_code","ret_msg"} as compactJson writes that object,
 // without building it.
 std::string eventLine(const char* command, const char* code, const std::string& message);

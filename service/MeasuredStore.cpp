@@ -56,6 +56,10 @@ bool MeasuredStore::addMeeting(int64_t a, int64_t b, int keep) {
   return measure([&] { return m_store->addMeeting(a, b, keep); }, [](bool ok) { return !ok; });
 }
 
+bool MeasuredStore::addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep) {
+  return measure([&] { return m_store->addMeetings(meetings, keep); }, [](bool ok) { return !ok; });
+}
+
 std::vector<MetEntry> MeasuredStore::playersMet(int64_t player, int count) {
   return measure([&] { return m_store->playersMet(player, count); }, [](const auto&) { return false; });
 }

@@ -24,6 +24,7 @@ class MeasuredStore : public ServiceStore {
   std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
   bool addMeeting(int64_t a, int64_t b, int keep) override;
+  bool addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep) override;
   std::vector<MetEntry> playersMet(int64_t player, int count) override;
   std::optional<int64_t> playerKeyOf(const std::string& playerId) override;
   bool answers() override;

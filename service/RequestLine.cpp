@@ -162,12 +162,57 @@ bool readBareRequest(std::string_view line, Json::Value& out) {
   return true;
 }
 
+// A request of text members only, as clients write them: {"command":"hello","device":"..."}
+// with no spaces, read without the JSON reader. Only what reads the same both ways is taken:
+// texts that decode strictly, no repeated member and no NUL in a member's name. Anything else
+// is false and left to the JSON reader, which decides.
+bool readTextMembers(std::string_view line, Json::Value& out) {
+  constexpr std::size_t kMaxMembers = 8;
+  if (line.size() < 2 || line.front() != '{' || line.back() != '}') return false;
+  std::string names[kMaxMembers];
+  std::string values[kMaxMembers];
+  std::size_t count = 0;
+  std::size_t i = 1;
+  // The body of the text starting at the quote at `i`, and `i` past its closing quote.
+  const auto text = [&line, &i](std::string& decoded) {
+    if (i >= line.size() || line[i] != '"') return false;
+    const std::size_t start = ++i;
+    while (i < line.size() && line[i] != '"') i += line[i] == '\\' ? 2 : 1;
+    if (i >= line.size()) return false;
+    const std::string_view body = line.substr(start, i - start);
+    ++i;
+    return decodeText(body, decoded);
+  };
+  for (;;) {
+    if (count == kMaxMembers || !text(names[count])) return false;
+    if (i >= line.size() || line[i] != ':') return false;
+    ++i;
+    if (!text(values[count])) return false;
+    if (names[count].find('\0') != std::string::npos) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+      if (names[k] == names[count]) return false;
+    }
+    ++count;
+    if (i >= line.size()) return false;
+    if (line[i] == ',') {
+      ++i;
+      continue;
+    }
+    if (line[i] == '}' && i + 1 == line.size()) break;
+    return false;
+  }
+  out = Json::Value(Json::objectValue);
+  for (std::size_t k = 0; k < count; ++k) out[names[k]] = Json::Value(values[k]);
+  return true;
+}
+
 }  // namespace
 
 bool parseRequestLine(std::string_view line, Json::Value& out) {
   out = Json::Value();
   if (readBareRequest(line, out)) return true;
   if (line.size() > kMaxLineBytes || !oneObject(line)) return false;
+  if (readTextMembers(line, out)) return true;
   try {
     // One reader per thread, set up once: building one for every line costs more than reading it.
     thread_local const std::unique_ptr<Json::CharReader> reader = [] {

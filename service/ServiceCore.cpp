@@ -5,6 +5,7 @@
 #include "CompactJson.h"
 #include "PracticePlayer.h"
 #include "ServiceRules.h"
+#include "ServiceSecrets.h"
 #include "FileLimit.h"
 #include "MeasuredStore.h"
 #include "MetricsServer.h"
@@ -132,6 +133,12 @@ bool ServiceCore::start(std::string& error) {
   }
   accept();
   m_running = true;
+  // OpenSSL's random source and digest are set up on the service's thread before the first
+  // hello, not during it.
+  asio::post(m_io, [] {
+    randomHex(1);
+    hashSecret(std::string(), std::string());
+  });
   m_thread = std::thread([this] { m_io.run(); });
   log(LogLevel::Info, std::string("listening on ") + m_config.listenAddress + ":" + std::to_string(m_port) +
                          (m_tls ? " (TLS)" : "") + ", at most " + std::to_string(m_config.maxConnections) +
@@ -148,6 +155,7 @@ void ServiceCore::stop() {
     m_acceptor.close(ignored);
     if (m_metricsServer) m_metricsServer->stop();
     if (m_cluster) m_cluster->stop();
+    storeMeetings();
     const auto sessions = m_sessions;
     for (const auto& session : sessions) session->close(std::string());
     for (const auto& practice : m_practice) practice->stop();
@@ -201,7 +209,8 @@ void ServiceCore::accept() {
     } else {
       m_refusingConnections = false;
       ++m_metrics.connectionsAccepted;
-      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address);
+      auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address,
+                                                    endpointError ? -1 : static_cast<int>(remote.port()));
       m_sessions.insert(session);
       ++m_addressConnections[address];
       if (m_config.verbose) log(LogLevel::Info, "connected " + session->label());

@@ -131,7 +131,10 @@ class ServiceCore {
   // The list with these players signed in now (newest first, {id, name}).
   void sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online);
   // Remembers that the two players met in a room, each newest first in the other's list.
+  // The store write waits for the end of the loop's turn, and takes that turn's meetings at once.
   void rememberMeeting(const Member& a, const Member& b);
+  // Writes the meetings remembered since the last call in one store write (a failure is logged).
+  void storeMeetings();
   // Takes the invitation of the player `from` names, or (without it, as older clients ask)
   // the newest open one.
   void acceptInvitation(const std::shared_ptr<Session>& session, const std::string& command, const Json::Value& from);
@@ -202,6 +205,9 @@ class ServiceCore {
   };
   std::map<std::string, std::vector<Invitation>> m_invitations;
   std::map<std::string, Fault> m_faults;  // by player name
+  // Meetings waiting for storeMeetings: the players' keys, and their ids for the log.
+  std::vector<std::pair<int64_t, int64_t>> m_meetings;
+  std::vector<std::string> m_meetingNames;
   EndReports m_endReports;
   std::set<std::shared_ptr<PracticePlayer>> m_practice;
   std::map<std::string, std::size_t> m_addressConnections;

@@ -39,8 +39,20 @@ void ServiceCore::rememberMeeting(const Member& a, const Member& b) {
     if (m_config.verbose) log(LogLevel::Info, "not storing that " + a.label() + " and " + b.label() + " met: this store does not hold both");
     return;
   }
-  if (!m_store->addMeeting(*keyA, *keyB, static_cast<int>(kMaxPlayersMet))) {
-    log(LogLevel::Warning, "could not store that " + a.label() + " and " + b.label() + " met");
+  // The meetings of one loop turn are stored together, in one transaction.
+  if (m_meetings.empty()) asio::post(m_io, [this] { storeMeetings(); });
+  m_meetings.emplace_back(*keyA, *keyB);
+  m_meetingNames.push_back(a.playerId + " and " + b.playerId);
+}
+
+void ServiceCore::storeMeetings() {
+  if (m_meetings.empty()) return;
+  std::vector<std::pair<int64_t, int64_t>> meetings;
+  std::vector<std::string> names;
+  meetings.swap(m_meetings);
+  names.swap(m_meetingNames);
+  if (!m_store->addMeetings(meetings, static_cast<int>(kMaxPlayersMet))) {
+    for (const auto& players : names) log(LogLevel::Warning, "could not store that players " + players + " met");
   }
 }
 
@@ -62,6 +74,7 @@ void ServiceCore::sendInviteList(Session& session) {
 }
 
 void ServiceCore::sendInviteList(Session& session, const std::vector<std::pair<std::string, std::string>>& online) {
+  storeMeetings();  // the list shows every room formed so far
   session.listedPlayers.clear();
   const auto row = [&](const std::string& id, const std::string& name) {
     Json::Value value(Json::objectValue);

@@ -38,23 +38,15 @@ void ServiceCore::formRoom(const std::shared_ptr<Member>& a, const std::shared_p
     } while (b->parid == a->parid);
   }
   if (m_config.verbose) log(LogLevel::Info, "room " + std::to_string(room->id) + ": " + a->label() + " and " + b->label());
+  // The events are written straight to their lines: a new room is the bulk of a crowd's sign-in.
   for (int side = 0; side < 2; ++side) {
     Member& me = side == 0 ? *a : *b;
     Member& opp = side == 0 ? *b : *a;
-    me.deliver(setData(setMyPayload(me)));
-    Json::Value identity(Json::objectValue);
-    identity["command"] = "sendmydata";
-    identity["name"] = opp.name;
-    identity["realname"] = opp.name;
-    identity["id"] = opp.playerId;
-    identity["parid"] = opp.parid;
-    identity["practice"] = opp.isPractice();
-    me.deliver(event("onmessage", "0", write(identity)));
-    Json::Value other(Json::objectValue);
-    other["setdatacom"] = "setopp";
-    other["name"] = opp.name;
-    other["practice"] = opp.isPractice();
-    me.deliver(setData(other));
+    if (!me.isPractice() && !me.isRemote()) {
+      for (auto& line : roomLines(me, opp)) static_cast<Session&>(me).sendLine(std::move(line));
+    } else {
+      for (auto& [command, payload] : roomEvents(me, opp)) me.deliver(event(command, "0", payload));
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <json/value.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 
+#include "CompactJson.h"
 #include "ServiceRoom.h"
 
 namespace vs {
@@ -52,6 +54,80 @@ inline Json::Value setMyPayload(const Member& member) {
   my["id"] = member.playerId;
   my["parid"] = member.parid;
   return my;
+}
+
+// setMyPayload's value as compactJson writes it (members in key order), without building it.
+inline std::string setMyText(const Member& member) {
+  std::string out("{\"id\":");
+  appendJsonString(member.playerId, out);
+  out += ",\"name\":";
+  appendJsonString(member.name, out);
+  out += ",\"parid\":";
+  appendJsonString(member.parid, out);
+  out += ",\"realname\":";
+  appendJsonString(member.name, out);
+  out += ",\"setdatacom\":\"setmy\"}";
+  return out;
+}
+
+// What a new room tells `me`, in order: its own identity ("onsetdata" "setmy"), the other
+// member's ("onmessage" "sendmydata") and the other's name ("onsetdata" "setopp"). Each is
+// {command, payload text}, the payloads written as compactJson writes their objects.
+// The "onsetdata" "setmy" line as compactJson writes setData(setMyPayload(member)), in one step.
+inline std::string setMyLine(const Member& member) {
+  std::string setMy;
+  setMy.reserve(160 + 2 * member.name.size());
+  setMy.append("{\"command\":\"onsetdata\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"id\\\":");
+  appendJsonStringInString(member.playerId, setMy);
+  setMy += ",\\\"name\\\":";
+  appendJsonStringInString(member.name, setMy);
+  setMy += ",\\\"parid\\\":";
+  appendJsonStringInString(member.parid, setMy);
+  setMy += ",\\\"realname\\\":";
+  appendJsonStringInString(member.name, setMy);
+  setMy += ",\\\"setdatacom\\\":\\\"setmy\\\"}\"}";
+  return setMy;
+}
+
+// roomEvents' lines (each event as compactJson writes it), written in one step each.
+inline std::array<std::string, 3> roomLines(const Member& me, const Member& opp) {
+  const char* practice = opp.isPractice() ? "true" : "false";
+  std::string identity(
+      "{\"command\":\"onmessage\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"command\\\":\\\"sendmydata\\\",\\\"id\\\":");
+  appendJsonStringInString(opp.playerId, identity);
+  identity += ",\\\"name\\\":";
+  appendJsonStringInString(opp.name, identity);
+  identity += ",\\\"parid\\\":";
+  appendJsonStringInString(opp.parid, identity);
+  identity.append(",\\\"practice\\\":").append(practice).append(",\\\"realname\\\":");
+  appendJsonStringInString(opp.name, identity);
+  identity += "}\"}";
+  std::string other("{\"command\":\"onsetdata\",\"ret_code\":\"0\",\"ret_msg\":\"{\\\"name\\\":");
+  appendJsonStringInString(opp.name, other);
+  other.append(",\\\"practice\\\":").append(practice).append(",\\\"setdatacom\\\":\\\"setopp\\\"}\"}");
+  return {setMyLine(me), std::move(identity), std::move(other)};
+}
+
+struct RoomEvent {
+  const char* command;
+  std::string payload;
+};
+inline std::array<RoomEvent, 3> roomEvents(const Member& me, const Member& opp) {
+  const char* practice = opp.isPractice() ? "true" : "false";
+  std::string identity("{\"command\":\"sendmydata\",\"id\":");
+  appendJsonString(opp.playerId, identity);
+  identity += ",\"name\":";
+  appendJsonString(opp.name, identity);
+  identity += ",\"parid\":";
+  appendJsonString(opp.parid, identity);
+  identity.append(",\"practice\":").append(practice).append(",\"realname\":");
+  appendJsonString(opp.name, identity);
+  identity += '}';
+  std::string other("{\"name\":");
+  appendJsonString(opp.name, other);
+  other.append(",\"practice\":").append(practice).append(",\"setdatacom\":\"setopp\"}");
+  return {RoomEvent{"onsetdata", setMyText(me)}, RoomEvent{"onmessage", std::move(identity)},
+          RoomEvent{"onsetdata", std::move(other)}};
 }
 
 }  // namespace vs

@@ -52,17 +52,16 @@ std::string& messageBuffer() {
 
 }  // namespace
 
-Session::Session(ServiceCore& core, SessionSocket socket, uint64_t sessionId, std::string address)
+Session::Session(ServiceCore& core, SessionSocket socket, uint64_t sessionId, std::string address, int peerPort)
     : Member(core.io()),
       id(sessionId),
       m_core(core),
       m_socket(std::move(socket)),
       m_deadline(core.io()),
       m_address(std::move(address)),
+      m_peerPort(peerPort),
       m_lines(core.config().ratePerSecond, core.config().rateBurst, core.now()) {
   asio::error_code code;
-  const auto endpoint = m_socket.remote_endpoint(code);
-  if (!code) m_peerPort = endpoint.port();
   m_socket.set_option(asio::ip::tcp::no_delay(true), code);
   // Reads are tried when the socket is readable and must never block the service's thread.
   m_socket.non_blocking(true, code);

@@ -26,8 +26,9 @@ using SessionSocket = asio::basic_stream_socket<asio::ip::tcp, asio::io_context:
 
 class Session : public Member, public IdleList::Entry {
  public:
-  // `address`: the peer's address as the service counts its connections.
-  Session(ServiceCore& core, SessionSocket socket, uint64_t id, std::string address);
+  // `address`: the peer's address as the service counts its connections; `peerPort` its port
+  // for log lines (-1 when it could not be read), both as the accept read them.
+  Session(ServiceCore& core, SessionSocket socket, uint64_t id, std::string address, int peerPort);
   ~Session() override;
 
   void start();

@@ -77,7 +77,7 @@ void ServiceCore::signIn(Session& session) {
   session.signedIn = true;
   if (m_cluster) m_cluster->signedIn(session);
   session.sendLine(eventLine("googlelogin", "0", std::string()));
-  session.sendLine(eventLine("onsetdata", "0", compactJson(setMyPayload(session))));
+  session.sendLine(setMyLine(session));
   if (const auto cloud = m_store->cloud(session.playerKey)) {
     Json::Value value(Json::objectValue);
     value["m_win"] = Json::Int64(cloud->win);

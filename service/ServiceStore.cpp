@@ -6,6 +6,12 @@
 
 namespace vs {
 
+bool ServiceStore::addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep) {
+  bool ok = true;
+  for (const auto& meeting : meetings) ok = addMeeting(meeting.first, meeting.second, keep) && ok;
+  return ok;
+}
+
 std::unique_ptr<ServiceStore> openServiceStore(const ServiceConfig& config, std::string& error) {
   const std::string& name = config.store;
   if (name.rfind("postgresql://", 0) == 0 || name.rfind("postgres://", 0) == 0) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ServiceConfig.h"
@@ -74,6 +75,9 @@ class ServiceStore {
   // Two players met in a room: each becomes the newest in the other's list, and each list
   // keeps its newest `keep` players. One write for both.
   virtual bool addMeeting(int64_t a, int64_t b, int keep) = 0;
+  // Several meetings, in order, each as addMeeting takes it; false when any was not kept.
+  // A store that can takes them in one write (whole or not at all).
+  virtual bool addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep);
   // At most `count` of the players this one met, newest first.
   virtual std::vector<MetEntry> playersMet(int64_t player, int count) = 0;
   // The row of the player with this id; none when the store holds no such player (or fails).

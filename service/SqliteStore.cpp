@@ -256,22 +256,28 @@ std::vector<AchievementEntry> SqliteStore::achievements(int64_t player, int coun
 
 namespace vs {
 
-bool SqliteStore::addMeeting(int64_t a, int64_t b, int keep) {
+bool SqliteStore::addMeeting(int64_t a, int64_t b, int keep) { return addMeetings({{a, b}}, keep); }
+
+bool SqliteStore::addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep) {
+  if (meetings.empty()) return true;
   {
     Statement begin(m_db, m_statements, "BEGIN IMMEDIATE");
     if (begin.step() != SQLITE_DONE) return false;
   }
   bool ok = true;
-  for (const auto& [me, other] : {std::pair{a, b}, std::pair{b, a}}) {
-    Statement newest(m_db, m_statements,
-                     "INSERT INTO met (player, other, ord) VALUES (?1, ?2,"
-                     " (SELECT coalesce(max(ord), 0) + 1 FROM met WHERE player = ?1))"
-                     " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
-    ok = ok && newest.bind(1, me).bind(2, other).step() == SQLITE_DONE;
-    Statement trim(m_db, m_statements,
-                   "DELETE FROM met WHERE player = ?1 AND ord <="
-                   " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT 1 OFFSET ?2)");
-    ok = ok && trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
+  for (const auto& [a, b] : meetings) {
+    for (const auto& [me, other] : {std::pair{a, b}, std::pair{b, a}}) {
+      Statement newest(m_db, m_statements,
+                       "INSERT INTO met (player, other, ord) VALUES (?1, ?2,"
+                       " (SELECT coalesce(max(ord), 0) + 1 FROM met WHERE player = ?1))"
+                       " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
+      ok = ok && newest.bind(1, me).bind(2, other).step() == SQLITE_DONE;
+      Statement trim(m_db, m_statements,
+                     "DELETE FROM met WHERE player = ?1 AND ord <="
+                     " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT 1 OFFSET ?2)");
+      ok = ok && trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
+    }
+    if (!ok) break;
   }
   Statement end(m_db, m_statements, ok ? "COMMIT" : "ROLLBACK");
   const bool ended = end.step() == SQLITE_DONE;

@@ -33,6 +33,8 @@ class SqliteStore : public ServiceStore {
   std::optional<LeaderEntry> scoreOf(int64_t player) override;
   std::vector<AchievementEntry> achievements(int64_t player, int count) override;
   bool addMeeting(int64_t a, int64_t b, int keep) override;
+  // All in one transaction: one journal of the pages they change instead of one each.
+  bool addMeetings(const std::vector<std::pair<int64_t, int64_t>>& meetings, int keep) override;
   std::vector<MetEntry> playersMet(int64_t player, int count) override;
   std::optional<int64_t> playerKeyOf(const std::string& playerId) override;
 

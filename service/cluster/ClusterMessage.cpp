@@ -146,7 +146,7 @@ void appendRelayed(uint64_t from, uint64_t to, std::string_view payload, bool fi
   if (!first) out += ',';
   out += '[';
   out.append(std::to_string(from)).append(1, ',').append(std::to_string(to)).append(1, ',');
-  appendJsonText(payload, out);
+  appendJsonString(payload, out);
   out += ']';
 }
 

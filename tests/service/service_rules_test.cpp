@@ -1,10 +1,12 @@
 // The game service's rules over real loopback connections: matching, invitations, relaying in
 // order, leaving and dropped connections, records, faults, and clients that break the rules.
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 
 #include "LineClient.h"
@@ -731,6 +733,50 @@ TEST(ServiceRequestLines, BareRequestsReadAsTheStrictReaderReadsThem) {
     if (parsed && c.command) {
       EXPECT_EQ(request.size(), 1u) << c.line;
       EXPECT_EQ(request["command"].asString(), c.command) << c.line;
+    }
+  }
+}
+
+// Requests of text members only (the hello) are read without the JSON reader: the value is
+// the one jsoncpp's strict reader gives, and every line it refuses is still refused.
+TEST(ServiceRequestLines, TextMemberRequestsReadAsTheStrictReaderReadsThem) {
+  Json::CharReaderBuilder builder;
+  Json::CharReaderBuilder::strictMode(&builder.settings_);
+  builder["failIfExtra"] = true;
+  builder["rejectDupKeys"] = true;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  const std::string cases[] = {
+      R"({"command":"hello","device":"d-1","secret":"0123456789abcdef0123456789abcdef","name":"Ann"})",
+      R"({"name":"quote\" back\\ \/ \b\f\n\r\t","command":"hello"})",
+      R"({"command":"hello","name":"\u00e9\ud83d\ude00 \u0000 nul"})",
+      "{\"command\":\"hello\",\"name\":\"utf-8 \xc3\xa9 and broken \xff\"}",
+      R"({"command":"hello","name":"lone \ude00 low"})",
+      R"({"command":"hello","name":"lone \ud83d high"})",
+      R"({"command":"hello","name":"bad \x escape"})",
+      "{\"command\":\"hello\",\"name\":\"raw\tcontrol\"}",
+      R"({"command":"hello","command":"hello"})",
+      R"({"command":"hello","comm\u0061nd":"again"})",
+      R"({"command":"hello","\u0000":"x"})",
+      R"({"command":"hello", "name":"spaced"})",
+      R"({"command":"hello","name":"a",})",
+      R"({"command":"hello","name":"a"}})",
+      R"({"command":"hello","name":"a"}x)",
+      R"({"command":"hello","name":"a")",
+      R"({"command":"hello","name":7})",
+      R"({"command":"hello","name":["a"]})",
+      R"({"command":"hello","name"})",
+      R"({"command":"hello",:"a"})",
+      R"({"a":"1","b":"2","c":"3","d":"4","e":"5","f":"6","g":"7","h":"8","i":"9"})",
+      R"({})",
+  };
+  for (const std::string& line : cases) {
+    Json::Value expected;
+    std::string errors;
+    const bool strict = reader->parse(line.data(), line.data() + line.size(), &expected, &errors) && expected.isObject();
+    Json::Value request;
+    EXPECT_EQ(vs::parseRequestLine(line, request), strict) << line;
+    if (strict) {
+      EXPECT_EQ(request, expected) << line;
     }
   }
 }
