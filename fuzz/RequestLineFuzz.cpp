@@ -1,10 +1,14 @@
 // The service's request lines, the first thing any client on the network sends: the input is
-// one line. The strict reader either refuses it or gives an object; the fast reader for the
-// commonest line may only accept what the strict reader reads the same way; and an accepted
-// object written by the service's compact writer is jsoncpp's own text and reads back equal.
+// one line. The request reader either refuses it or gives an object, and whatever it accepts
+// (its shortcuts for bare requests and text-only members included) jsoncpp's strict reader
+// reads to the same value; the fast reader for the commonest line may only accept what the
+// request reader reads the same way; and an accepted object written by the service's compact
+// writer is jsoncpp's own text and reads back equal.
+#include <json/reader.h>
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <memory>
 #include <string>
 
 #include "CompactJson.h"
@@ -23,6 +27,28 @@ std::string jsoncppText(const Json::Value& value) {
   return Json::writeString(builder, value);
 }
 
+// jsoncpp alone, as strict as the service asks it to be.
+bool strictRead(const std::string& line, Json::Value& out) {
+  static const std::unique_ptr<Json::CharReader> reader = [] {
+    Json::CharReaderBuilder builder;
+    Json::CharReaderBuilder::strictMode(&builder.settings_);
+    builder["allowComments"] = false;
+    builder["allowTrailingCommas"] = false;
+    builder["failIfExtra"] = true;
+    builder["rejectDupKeys"] = true;
+    builder["allowSpecialFloats"] = false;
+    builder["skipBom"] = false;
+    builder["stackLimit"] = vs::kMaxRequestDepth + 4;
+    return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+  }();
+  std::string errors;
+  try {
+    return reader->parse(line.data(), line.data() + line.size(), &out, &errors);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -30,6 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   Json::Value request;
   const bool strict = vs::parseRequestLine(line, request);
   FUZZ_CHECK(strict == request.isObject());
+  if (strict) {
+    Json::Value byJsoncpp;
+    FUZZ_CHECK(strictRead(line, byJsoncpp));
+    FUZZ_CHECK(byJsoncpp == request);
+  }
 
   std::string payload;
   if (vs::readMessageLine(line, payload)) {
