@@ -64,27 +64,32 @@ std::string serviceAddressText(const std::string& host, unsigned short port) {
   return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
 }
 
-bool parseServiceAddress(const std::string& text, ServiceAddress& out) {
-  static constexpr const char kTls[] = "tls://";
-  if (text.rfind(kTls, 0) != 0) return parsePlainAddress(text, out);
-  const std::string rest = text.substr(sizeof kTls - 1);
-  const std::size_t colon = rest.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) return false;
-  std::string host = rest.substr(0, colon);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
-  for (const char c : host) {
+bool splitHostPort(const std::string& text, std::string& host, unsigned short& port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+  std::string name = text.substr(0, colon);
+  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+  // A host name or an address, nothing that could carry a user, a path or options.
+  for (const char c : name) {
     const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
                     c == '-' || c == ':';
     if (!ok) return false;
   }
   unsigned value = 0;
-  const char* first = rest.data() + colon + 1;
-  const char* last = rest.data() + rest.size();
+  const char* first = text.data() + colon + 1;
+  const char* last = text.data() + text.size();
   const auto [next, error] = std::from_chars(first, last, value);
-  if (host.empty() || error != std::errc() || next != last || value == 0 || value > 65535) return false;
+  if (name.empty() || error != std::errc() || next != last || value == 0 || value > 65535) return false;
+  host = name;
+  port = static_cast<unsigned short>(value);
+  return true;
+}
+
+bool parseServiceAddress(const std::string& text, ServiceAddress& out) {
+  static constexpr const char kTls[] = "tls://";
+  if (text.rfind(kTls, 0) != 0) return parsePlainAddress(text, out);
+  if (!splitHostPort(text.substr(sizeof kTls - 1), out.host, out.port)) return false;
   out.tls = true;
-  out.host = host;
-  out.port = static_cast<unsigned short>(value);
   return true;
 }
 

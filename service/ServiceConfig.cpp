@@ -7,6 +7,8 @@
 
 #include <asio/ip/address.hpp>
 
+#include "ServiceAddress.h"
+
 namespace vs {
 namespace {
 
@@ -33,25 +35,7 @@ bool parseCount(const std::string& text, double low, double high, double& out) {
 bool splitRedisUrl(const std::string& text, std::string& host, unsigned short& port) {
   static constexpr char kScheme[] = "redis://";
   if (text.rfind(kScheme, 0) != 0) return false;
-  const std::string rest = text.substr(sizeof kScheme - 1);
-  const std::size_t colon = rest.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 >= rest.size()) return false;
-  std::string name = rest.substr(0, colon);
-  if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
-  // A host name or an address, nothing that could carry a user, a path or options.
-  for (const char c : name) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '-' || c == ':';
-    if (!ok) return false;
-  }
-  unsigned value = 0;
-  const char* first = rest.data() + colon + 1;
-  const char* last = rest.data() + rest.size();
-  const auto [next, error] = std::from_chars(first, last, value);
-  if (name.empty() || error != std::errc() || next != last || value == 0 || value > 65535) return false;
-  host = name;
-  port = static_cast<unsigned short>(value);
-  return true;
+  return splitHostPort(text.substr(sizeof kScheme - 1), host, port);
 }
 
 bool splitListenAddress(const std::string& text, std::string& address, unsigned short& port) {
