@@ -212,23 +212,7 @@ bool ServiceCluster::acceptInvitation(const std::shared_ptr<Session>& session) {
 
 void ServiceCluster::onAccept(const ClusterMessage& message) {
   const auto inviter = local(message.to);
-  ClusterMessage answer;
-  answer.from = message.to;
-  answer.to = message.from;
-  if (!inviter || !inviter->signedIn || !inviter->inviting || inviter->room || m_claims.count(inviter->id) != 0 ||
-      inviter->playerId == message.id) {
-    answer.type = "refused";
-    send(message.process, answer);
-    return;
-  }
-  const auto remote = keepRemote(message);
-  m_core.formRoom(inviter, remote);
-  answer.type = "seated";
-  answer.name = inviter->name;
-  answer.id = inviter->playerId;
-  answer.parid = inviter->parid;
-  answer.yours = remote->parid;
-  send(message.process, answer);
+  seatOrRefuse(message, inviter, inviter && inviter->inviting);
 }
 
 }  // namespace vs

@@ -137,23 +137,7 @@ void ServiceCluster::onMatched(const std::weak_ptr<Session>& weak, const redisRe
 
 void ServiceCluster::onClaim(const ClusterMessage& message) {
   const auto session = local(message.to);
-  ClusterMessage answer;
-  answer.from = message.to;
-  answer.to = message.from;
-  if (!session || !session->signedIn || !session->waiting || session->room || m_claims.count(session->id) != 0 ||
-      session->playerId == message.id) {
-    answer.type = "refused";
-    send(message.process, answer);
-    return;
-  }
-  const auto remote = keepRemote(message);
-  m_core.formRoom(session, remote);
-  answer.type = "seated";
-  answer.name = session->name;
-  answer.id = session->playerId;
-  answer.parid = session->parid;
-  answer.yours = remote->parid;
-  send(message.process, answer);
+  seatOrRefuse(message, session, session && session->waiting);
 }
 
 void ServiceCluster::onSeated(const ClusterMessage& message) {

@@ -263,6 +263,25 @@ std::shared_ptr<RemoteMember> ServiceCluster::keepRemote(const ClusterMessage& m
   return remote;
 }
 
+void ServiceCluster::seatOrRefuse(const ClusterMessage& message, const std::shared_ptr<Session>& seat, bool free) {
+  ClusterMessage answer;
+  answer.from = message.to;
+  answer.to = message.from;
+  if (!free || !seat->signedIn || seat->room || m_claims.count(seat->id) != 0 || seat->playerId == message.id) {
+    answer.type = "refused";
+    send(message.process, answer);
+    return;
+  }
+  const auto remote = keepRemote(message);
+  m_core.formRoom(seat, remote);
+  answer.type = "seated";
+  answer.name = seat->name;
+  answer.id = seat->playerId;
+  answer.parid = seat->parid;
+  answer.yours = remote->parid;
+  send(message.process, answer);
+}
+
 std::shared_ptr<RemoteMember> ServiceCluster::roomMateOf(const Session& session, const ClusterMessage& message) const {
   return roomMateOf(session, message.process, message.from);
 }

@@ -101,6 +101,10 @@ class ServiceCluster {
   void flushAll();
   std::shared_ptr<Session> local(uint64_t id) const;
   std::shared_ptr<RemoteMember> keepRemote(const ClusterMessage& message);
+  // A claim or an accepted invitation from another process for the local `seat`: the room is
+  // formed and the sender told "seated" when `free` (and the seat has no open claim of its own
+  // and is another player), otherwise told "refused".
+  void seatOrRefuse(const ClusterMessage& message, const std::shared_ptr<Session>& seat, bool free);
   // The remote member `session` here shares a room with, when it is the message's sender.
   std::shared_ptr<RemoteMember> roomMateOf(const Session& session, const ClusterMessage& message) const;
   std::shared_ptr<RemoteMember> roomMateOf(const Session& session, const std::string& process, uint64_t from) const;

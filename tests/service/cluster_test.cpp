@@ -72,6 +72,16 @@ Json::Value opponent(LineClient& client) {
   }
 }
 
+// `first` waits in the queue, then `second` asks and takes the seat: true when each was told
+// the other by name.
+bool matched(const RedisServer& redis, LineClient& first, LineClient& second, const std::string& firstName,
+             const std::string& secondName) {
+  first.request("startmatch");
+  if (!queued(redis, 1)) return false;
+  second.request("startmatch");
+  return opponent(first)["name"] == secondName && opponent(second)["name"] == firstName;
+}
+
 struct Cluster {
   explicit Cluster(std::size_t processes) {
     EXPECT_TRUE(redis.ok()) << redis.error();
@@ -143,11 +153,7 @@ TEST(Cluster, DroppedConnectionReachesTheRoomMateOnTheOtherProcess) {
   auto a = std::make_unique<LineClient>(cluster.port(0));
   ASSERT_TRUE(a->signIn("dev-a", "Alpha"));
   ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a->request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  ASSERT_EQ(opponent(*a)["name"], "Beta");
-  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  ASSERT_TRUE(matched(cluster.redis, *a, b, "Alpha", "Beta"));
   a.reset();
   EXPECT_TRUE(b.waitForData("oppout"));
 }
@@ -302,11 +308,7 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
     LineClient a(cluster.port(0)), b(cluster.port(0));
     ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
     ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-    a.request("startmatch");
-    ASSERT_TRUE(queued(cluster.redis, 1));
-    b.request("startmatch");
-    ASSERT_EQ(opponent(a)["name"], "Beta");
-    ASSERT_EQ(opponent(b)["name"], "Alpha");
+    ASSERT_TRUE(matched(cluster.redis, a, b, "Alpha", "Beta"));
 
     ASSERT_TRUE(outage.away(cluster.redis));
     for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is not reachable")) << service->log();
@@ -331,11 +333,7 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
     const Json::Value listed = inviteList(d);
     for (const Json::Value& row : listed["online"]) online.insert(row["name"].asString());
     EXPECT_EQ(online, (std::set<std::string>{"Alpha", "Beta", "Gamma"}));
-    c.request("startmatch");
-    ASSERT_TRUE(queued(cluster.redis, 1));
-    d.request("startmatch");
-    EXPECT_EQ(opponent(c)["name"], "Delta");
-    EXPECT_EQ(opponent(d)["name"], "Gamma");
+    ASSERT_TRUE(matched(cluster.redis, c, d, "Gamma", "Delta"));
   }
 }
 
@@ -345,11 +343,7 @@ TEST(Cluster, AProcessThatLostRedisEndsItsRoomsOnBothSides) {
   LineClient a(cluster.port(0)), b(cluster.port(1));
   ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
   ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  ASSERT_EQ(opponent(a)["name"], "Beta");
-  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  ASSERT_TRUE(matched(cluster.redis, a, b, "Alpha", "Beta"));
   // Only process 0's connections to Redis are cut (they carry its port in their name).
   const std::string clients = cluster.redis.command("CLIENT LIST");
   const std::string mark = "-" + std::to_string(cluster.port(0)) + " ";
@@ -405,11 +399,7 @@ TEST(Cluster, MalformedEntriesFromRedisAreDroppedAndLogged) {
   LineClient a(cluster.port(0)), b(cluster.port(1));
   ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
   ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  EXPECT_EQ(opponent(a)["name"], "Beta");
-  EXPECT_EQ(opponent(b)["name"], "Alpha");
+  ASSERT_TRUE(matched(cluster.redis, a, b, "Alpha", "Beta"));
   for (const auto& service : cluster.services) {
     EXPECT_TRUE(eventually([&] { return service->log().find("dropped a malformed message from the cluster") != std::string::npos; }))
         << service->log();
