@@ -30,11 +30,7 @@ protected:
     // Waits until both services' heartbeats are in Redis: their links are up.
     void waitLinked()
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (m_redis.command("EVAL \"return #redis.call('KEYS','velmstone:alive:*')\" 0") != ":2") {
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << m_services[0]->output() << m_services[1]->output();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        ASSERT_TRUE(m_redis.waitLinked(2)) << m_services[0]->output() << m_services[1]->output();
     }
     std::unique_ptr<ChildProcess> startGameOn(int index, const std::string& name, const std::string& script)
     {

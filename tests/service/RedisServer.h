@@ -107,6 +107,17 @@ class RedisServer {
     ::close(fd);
     return answer.substr(0, end);
   }
+  // Waits until exactly `processes` services' heartbeat keys are in Redis, that is until their
+  // links are up and subscribed; false after the bound, which only a fault reaches.
+  bool waitLinked(std::size_t processes, double seconds = 30.0) const {
+    const std::string expected = ":" + std::to_string(processes);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (command("EVAL \"return #redis.call('KEYS','velmstone:alive:*')\" 0") == expected) return true;
+      if (std::chrono::steady_clock::now() >= deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
  private:
   static unsigned short freePort() {

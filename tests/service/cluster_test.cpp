@@ -50,14 +50,6 @@ bool eventually(Condition condition, double seconds = 20.0) {
   return condition();
 }
 
-// Every service's heartbeat key is in Redis: their links are up.
-bool allLinked(const RedisServer& redis, std::size_t processes) {
-  return eventually([&] {
-    const std::string answer = redis.command("EVAL \"return #redis.call('KEYS','velmstone:alive:*')\" 0");
-    return integer(answer) == static_cast<long long>(processes);
-  });
-}
-
 bool queued(const RedisServer& redis, long long count) {
   return eventually([&] { return integer(redis.command("ZCARD velmstone:queue")) == count; });
 }
@@ -86,7 +78,7 @@ struct Cluster {
   explicit Cluster(std::size_t processes) {
     EXPECT_TRUE(redis.ok()) << redis.error();
     for (std::size_t i = 0; i < processes; ++i) services.push_back(std::make_unique<RunningService>(clusterConfig(redis)));
-    EXPECT_TRUE(allLinked(redis, processes));
+    EXPECT_TRUE(redis.waitLinked(processes));
   }
   unsigned short port(std::size_t i) const { return services[i]->port(); }
   RedisServer redis;
@@ -248,7 +240,7 @@ TEST(Cluster, PlayersMetAcrossProcessesAreKeptInASharedStore) {
     config.store = postgres.url("shared");
     services.push_back(std::make_unique<RunningService>(config));
   }
-  ASSERT_TRUE(allLinked(redis, 2));
+  ASSERT_TRUE(redis.waitLinked(2));
   {
     LineClient a(services[0]->port()), b(services[1]->port());
     ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
@@ -325,7 +317,7 @@ TEST(Cluster, RedisGoneRefusesNewMatchesKeepsLocalRoomsAndRecovers) {
 
     ASSERT_TRUE(outage.back(cluster.redis)) << cluster.redis.error();
     for (const auto& service : cluster.services) ASSERT_TRUE(logged(*service, "is back")) << service->log();
-    ASSERT_TRUE(allLinked(cluster.redis, 2));
+    ASSERT_TRUE(cluster.redis.waitLinked(2));
     LineClient d(cluster.port(0));
     ASSERT_TRUE(d.signIn("dev-d", "Delta"));
     // Who signed in before is known again, even to a Redis that restarted empty.
@@ -371,7 +363,7 @@ TEST(Cluster, ThePracticePlayerTakesTheSeatOnceOnTheWaitingPlayersProcess) {
   practice.practice = true;
   practice.practiceWaitSeconds = 0.2;
   RunningService withPractice(practice), plain(clusterConfig(redis));
-  ASSERT_TRUE(allLinked(redis, 2));
+  ASSERT_TRUE(redis.waitLinked(2));
   LineClient solo(withPractice.port());
   ASSERT_TRUE(solo.signIn("dev-solo", "Solo"));
   solo.request("startmatch");

@@ -125,6 +125,8 @@ TEST(ServiceDrain, ARoomAcrossProcessesFinishesOnTheDrainingOne) {
     ServiceProgram draining(options), staying(options);
     ASSERT_NE(draining.port(), 0) << draining.errors();
     ASSERT_NE(staying.port(), 0) << staying.errors();
+    // A process takes players before its link to Redis is up, but matches only once it is.
+    ASSERT_TRUE(redis.waitLinked(2)) << draining.errors() << staying.errors();
     LineClient here(draining.port()), there(staying.port());
     ASSERT_TRUE(here.signIn("dev-drain-here", "Here"));
     ASSERT_TRUE(there.signIn("dev-drain-there", "There"));
