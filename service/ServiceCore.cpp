@@ -173,7 +173,8 @@ void ServiceCore::stop() {
 
 void ServiceCore::accept() {
   // The socket is made on the service's own io_context: smaller than one of a type-erased executor.
-  m_acceptor.async_accept(m_io, [this](const asio::error_code& code, SessionSocket socket) {
+  // The peer's address comes with the accept itself, so the socket is not asked for it again.
+  m_acceptor.async_accept(m_io, m_acceptedFrom, [this](const asio::error_code& code, SessionSocket socket) {
     if (code == asio::error::operation_aborted || !m_acceptor.is_open()) return;
     if (code) {
       // Out of file handles or another passing failure: trying again at once would spin, so
@@ -187,13 +188,10 @@ void ServiceCore::accept() {
       return;
     }
     m_acceptFailing = false;
-    asio::error_code endpointError;
-    const auto remote = socket.remote_endpoint(endpointError);
-    const std::string address = endpointError ? std::string("?") : remote.address().to_string();
+    const auto remote = m_acceptedFrom;
+    const std::string address = remote.address().to_string();
     const char* refusal = nullptr;
-    if (endpointError) {
-      refusal = "its address cannot be read";
-    } else if (m_sessions.size() >= m_config.maxConnections) {
+    if (m_sessions.size() >= m_config.maxConnections) {
       refusal = "too many connections";
     } else if (m_addressConnections[address] >= m_config.maxConnectionsPerAddress) {
       refusal = "too many connections from its address";
@@ -210,7 +208,7 @@ void ServiceCore::accept() {
       m_refusingConnections = false;
       ++m_metrics.connectionsAccepted;
       auto session = std::make_shared<Session>(*this, std::move(socket), m_nextSession++, address,
-                                                    endpointError ? -1 : static_cast<int>(remote.port()));
+                                                    static_cast<int>(remote.port()));
       m_sessions.insert(session);
       ++m_addressConnections[address];
       if (m_config.verbose) log(LogLevel::Info, "connected " + session->label());

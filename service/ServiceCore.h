@@ -178,6 +178,7 @@ class ServiceCore {
   IdleList m_idleList;
   std::unique_ptr<asio::ssl::context> m_tls;
   asio::ip::tcp::acceptor m_acceptor;
+  asio::ip::tcp::endpoint m_acceptedFrom;  // filled in by each accept: the peer's address
   asio::steady_timer m_acceptRetry;
   bool m_acceptFailing = false;
   std::thread m_thread;

@@ -53,6 +53,15 @@ struct Client {
   std::vector<double>* roundTrips = nullptr;  // of its client thread, in microseconds
 };
 
+// Closes a client's connection with a reset, so that it leaves no TIME_WAIT behind: a run's
+// closed connections would otherwise hold ports of the local range for a minute and make the
+// next run's connects slower than this one's.
+inline void closeAtOnce(asio::ip::tcp::socket& socket) {
+  asio::error_code ignored;
+  socket.set_option(asio::socket_base::linger(true, 0), ignored);
+  socket.close(ignored);
+}
+
 inline void send(Client& client, const std::string& text) {
   client.pending += text;
   if (client.writing) return;

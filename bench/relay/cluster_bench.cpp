@@ -157,6 +157,7 @@ class Cluster {
     m_guards.clear();
     for (auto& io : m_ios) io->stop();
     for (auto& thread : m_threads) thread.join();
+    for (auto& client : m_clients) relayload::closeAtOnce(client->socket);
     m_clients.clear();
     for (auto& child : m_children) child.stop();
   }
@@ -342,8 +343,7 @@ class Cluster {
     for (auto& client : clients) {
       Client* c = client.get();
       asio::post(c->socket.get_executor(), [c, &closed] {
-        asio::error_code ignored;
-        c->socket.close(ignored);
+        relayload::closeAtOnce(c->socket);
         c->pause.cancel();
         ++closed;
       });

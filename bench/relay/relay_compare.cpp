@@ -36,6 +36,7 @@
 
 #include "GameService.h"
 #include "ReferenceRelay.h"
+#include "RelayLoad.h"
 
 namespace {
 
@@ -480,6 +481,7 @@ class Bench {
       guards.clear();
       for (auto& io : ios) io->stop();
       for (auto& thread : threads) thread.join();
+      for (auto& member : members) relayload::closeAtOnce(member->socket);
       members.clear();
       child.stop();
     }
