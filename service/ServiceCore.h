@@ -113,6 +113,8 @@ class ServiceCore {
   // makes every relayed event's text unique, so a receiver that drops repeated event texts
   // never loses a payload that happens to equal an earlier one.
   static std::string relayLine(const std::string& payload, uint64_t sequence);
+  // The length of relayLine(payload, sequence), counted without writing it.
+  static std::size_t relayLineBytes(const std::string& payload, uint64_t sequence);
 
  private:
   void accept();

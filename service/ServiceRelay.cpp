@@ -17,14 +17,16 @@ bool ServiceCore::relay(Member& from, const std::string& payload) {
   // Escaping can make the relayed line longer than the payload's own request: a line the
   // receiver could not read is refused here.
   const uint64_t sequence = ++m_relaySequence;
-  std::string line = relayLine(payload, sequence);
-  if (line.size() > kMaxLineBytes) return false;
-  // A room-mate on another process: its own process numbers the message and applies its faults.
+  // A room-mate on another process: its own process numbers the message, writes its line and
+  // applies its faults; here the line's length is only counted.
   if (target->isRemote()) {
+    if (relayLineBytes(payload, sequence) > kMaxLineBytes) return false;
     if (!from.isPractice()) noteMatchPayload(*from.room, from, payload, true);
     if (m_cluster) m_cluster->relay(from, static_cast<RemoteMember&>(*target), payload);
     return true;
   }
+  std::string line = relayLine(payload, sequence);
+  if (line.size() > kMaxLineBytes) return false;
   double delay = 0;
   bool dropped = false;
   if (const auto fault = m_faults.find(from.name); fault != m_faults.end() && !from.isPractice()) {
@@ -82,6 +84,21 @@ std::string ServiceCore::relayLine(const std::string& payload, uint64_t sequence
   }
   line.append("\",\"seq\":").append(std::to_string(sequence)).append("}");
   return line;
+}
+
+std::size_t ServiceCore::relayLineBytes(const std::string& payload, uint64_t sequence) {
+  static constexpr char kHead[] = "{\"command\":\"onmessage\",\"ret_code\":\"0\",\"ret_msg\":\"";
+  static constexpr char kSeq[] = "\",\"seq\":";
+  std::size_t bytes = sizeof kHead - 1 + sizeof kSeq - 1 + std::to_string(sequence).size() + 1;
+  for (const char c : payload) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || c == '\n' || c == '\t' || c == '\r') {
+      bytes += 2;
+    } else {
+      bytes += byte < 0x20 ? 6 : 1;
+    }
+  }
+  return bytes;
 }
 
 void ServiceCore::deliverRelayed(Member& target, Json::Value message, double delay) {

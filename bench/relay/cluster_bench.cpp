@@ -10,7 +10,9 @@
 //     then the time for each to keep a match's records, in memory and in one PostgreSQL server
 //     (started here like the tests start theirs).
 // One process also runs without the cluster, as the single service runs today.
-//   cluster_bench [rooms] [seconds per run] [players]
+// The load generator's own CPU is shown beside them: where it nears all its threads, the
+// generator, not the services, is the limit.
+//   cluster_bench [rooms] [seconds per run] [players, 0: no sign-in runs] [generator threads, 10]
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -135,9 +137,13 @@ struct ServiceChild {
 // Service processes (on one Redis unless `cluster` is empty) and the generator's threads.
 class Cluster {
  public:
-  // The generator's threads: one service process relays a few hundred thousand messages a
-  // second flat out, so four of them need about as many threads to be the limit themselves.
-  static constexpr int kClientThreads = 8;
+  // The generator's threads: a generator thread does about the work of a service process per
+  // message, so four processes need more than eight threads (which they keep all busy) to be
+  // the limit themselves; ten, with the four processes and Redis, fill this 15-core machine.
+  static int& clientThreads() {
+    static int threads = 10;
+    return threads;
+  }
 
   Cluster(int processes, const std::string& cluster, const std::string& store = std::string()) {
     std::vector<std::string> options;
@@ -147,7 +153,7 @@ class Cluster {
       m_children.push_back(ServiceChild::start(options));
       if (m_children.back().port == 0) m_failed = true;
     }
-    for (int i = 0; i < kClientThreads; ++i) {
+    for (int i = 0; i < clientThreads(); ++i) {
       m_ios.push_back(std::make_unique<asio::io_context>());
       m_guards.push_back(asio::make_work_guard(*m_ios.back()));
     }
@@ -211,7 +217,7 @@ class Cluster {
   }
 
   struct RelayFigures {
-    double perSecond = 0, p50 = 0, p99 = 0, serviceCpu = 0, redisCpu = 0;
+    double perSecond = 0, p50 = 0, p99 = 0, serviceCpu = 0, redisCpu = 0, loadCpu = 0;
   };
   // One measured span with `window` payloads in flight per room and the pause between them.
   RelayFigures relay(int window, int pauseMs, double seconds, pid_t redis) {
@@ -228,6 +234,7 @@ class Cluster {
     onThreads([](Client& client) { client.relayed = 0; }, true);
     const double serviceBefore = serviceCpu();
     const double redisBefore = redis > 0 ? cpuSeconds(redis) : 0;
+    const double loadBefore = cpuSeconds(getpid());
     m_load.measuring = true;
     const auto start = Clock::now();
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -236,6 +243,7 @@ class Cluster {
     RelayFigures figures;
     figures.serviceCpu = serviceCpu() - serviceBefore;
     figures.redisCpu = redis > 0 ? cpuSeconds(redis) - redisBefore : 0;
+    figures.loadCpu = cpuSeconds(getpid()) - loadBefore;
     m_load.running = false;
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // payloads in flight arrive
     int64_t relayed = 0;
@@ -247,6 +255,7 @@ class Cluster {
     figures.p99 = relayload::percentile(all, 0.99);
     figures.serviceCpu /= elapsed;
     figures.redisCpu /= elapsed;
+    figures.loadCpu /= elapsed;
     return figures;
   }
 
@@ -433,9 +442,9 @@ void relayRow(const Setup& setup, Cluster::Placing placing, int rooms, double se
   const auto flat = cluster.relay(16, 0, seconds, redis);
   const auto paced = cluster.relay(1, 200, seconds, redis);
   const double millions = flat.perSecond / 1e6;
-  std::printf(" %12.0f %9.0f %9.0f %12.2f %12.2f %8.0f %8.0f\n", flat.perSecond, paced.p50, paced.p99,
+  std::printf(" %12.0f %9.0f %9.0f %12.2f %12.2f %8.0f %8.0f %8.0f\n", flat.perSecond, paced.p50, paced.p99,
               millions > 0 ? flat.serviceCpu / millions : 0, millions > 0 ? flat.redisCpu / millions : 0,
-              flat.serviceCpu * 100, flat.redisCpu * 100);
+              flat.serviceCpu * 100, flat.redisCpu * 100, flat.loadCpu * 100);
 }
 
 void matchRow(const Setup& setup, int players, const std::string& redisUrl, const std::string& store) {
@@ -460,7 +469,8 @@ void matchRow(const Setup& setup, int players, const std::string& redisUrl, cons
 int main(int argc, char** argv) {
   const int rooms = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
   const double seconds = argc > 2 ? std::max(0.5, std::atof(argv[2])) : 3.0;
-  const int players = argc > 3 ? std::max(2, std::atoi(argv[3]) / 2 * 2) : 4000;
+  const int players = argc > 3 ? std::max(0, std::atoi(argv[3]) / 2 * 2) : 4000;
+  if (argc > 4) Cluster::clientThreads() = std::max(1, std::atoi(argv[4]));
   signal(SIGPIPE, SIG_IGN);
   raiseFiles();
 
@@ -478,16 +488,17 @@ int main(int argc, char** argv) {
   std::vector<Setup> setups = {{1, false}};
   if (haveCluster) setups.insert(setups.end(), {{1, true}, {2, true}, {4, true}});
 
-  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s\n", "processes", "rooms", "flat msg/s", "paced p50",
-              "p99 (us)", "service CPU s", "redis CPU s", "service", "redis");
-  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s\n", "", "", "", "", "", "per M msgs", "per M msgs",
-              "CPU %", "CPU %");
+  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s %8s\n", "processes", "rooms", "flat msg/s", "paced p50",
+              "p99 (us)", "service CPU s", "redis CPU s", "service", "redis", "load");
+  std::printf("  %-14s %-7s %12s %9s %9s %12s %12s %8s %8s %8s\n", "", "", "", "", "", "per M msgs", "per M msgs",
+              "CPU %", "CPU %", "CPU %");
   for (const Setup& setup : setups) {
     relayRow(setup, Cluster::Placing::Local, rooms, seconds, redisUrl, setup.cluster ? redis.pid() : -1);
     if (setup.processes == 1) continue;
     relayRow(setup, Cluster::Placing::Across, rooms, seconds, redisUrl, redis.pid());
     relayRow(setup, Cluster::Placing::Spread, rooms, seconds, redisUrl, redis.pid());
   }
+  if (players == 0) return 0;
   std::printf("  sign-in and match of %d players spread over the processes, then each keeps a score and a\n"
               "  cloud record and reads the leaderboard (PostgreSQL: one server for all, fsync off):\n", players);
   std::printf("  %-14s %-10s %10s %10s %10s\n", "processes", "records", "match ms", "records ms", "writes/s");

@@ -658,6 +658,14 @@ TEST(ServiceRelay, RelayedLinesCarryAnyPayloadExactly) {
     EXPECT_EQ(event["ret_msg"].asString(), payload);
     EXPECT_EQ(event["seq"], 42);
   }
+  // The length counted for a room-mate on another process is the written line's, for every byte.
+  std::string everyByte;
+  for (int c = 0; c < 256; ++c) everyByte += static_cast<char>(c);
+  for (const std::string& payload : {everyByte, std::string("plain"), std::string()}) {
+    for (const uint64_t sequence : {uint64_t{0}, uint64_t{9}, uint64_t{10}, UINT64_MAX}) {
+      EXPECT_EQ(vs::ServiceCore::relayLineBytes(payload, sequence), vs::ServiceCore::relayLine(payload, sequence).size());
+    }
+  }
 }
 
 TEST(ServiceHostileClients, AMemberThatStopsReadingIsCutWithoutHoldingTheOther) {
