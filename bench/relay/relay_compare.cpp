@@ -9,7 +9,8 @@
 //     their own, and so is the total with them;
 //   - the time to connect and pair 1,000 and 4,000 players (for the service: hello, sign-in
 //     and the auto-match);
-//   - whether the service holds 20,000 idle signed-in connections.
+//   - whether the service holds 20,000 idle signed-in connections: in one process (as far as
+//     its open-file limit allows), and in two processes of one cluster.
 //   relay_compare [rooms] [seconds per run]
 #include <signal.h>
 #include <sys/resource.h>
@@ -35,6 +36,7 @@
 #include <sqlite3.h>
 
 #include "GameService.h"
+#include "RedisServer.h"
 #include "ReferenceRelay.h"
 #include "RelayLoad.h"
 
@@ -73,7 +75,9 @@ struct Child {
   int askFd = -1, answerFd = -1;
 
   // `maxConnections` 0: the service's default (from the open-file limit).
-  static Child start(Kind kind, std::size_t maxConnections = 0) {
+  // `cluster`: a redis:// server's host and port, for a process of one cluster.
+  static Child start(Kind kind, std::size_t maxConnections = 0, const std::string& clusterHost = std::string(),
+                     unsigned short clusterPort = 0) {
     int pipeFds[2], askFds[2], answerFds[2];
     if (pipe(pipeFds) != 0 || pipe(askFds) != 0 || pipe(answerFds) != 0) return {};
     const pid_t pid = fork();
@@ -108,6 +112,8 @@ struct Child {
         config.idleSeconds = 3600;
         config.maxConnections = maxConnections;
         config.helloSeconds = 3600;
+        config.clusterHost = clusterHost;
+        config.clusterPort = clusterPort;
         service = std::make_unique<vs::GameService>(config);
         std::string error;
         if (service->start(error)) port = service->port();
@@ -408,9 +414,15 @@ class Bench {
 
   // The service holding `count` idle signed-in connections: how many it holds. The clients
   // are split between this process and a helper process, so that only the service's own
-  // open-file limit bounds what it can hold. `maxConnections` 0: the service's default.
-  static int holdIdle(int count, std::size_t maxConnections) {
-    Child service = Child::start(Kind::Service, maxConnections);
+  // open-file limit bounds what it can hold. `maxConnections` 0: the service's default. With
+  // `redis`, two processes of one cluster on it hold them, half each (this process's clients
+  // on the first, the helper's on the second).
+  static int holdIdle(int count, std::size_t maxConnections, const RedisServer* redis = nullptr) {
+    std::vector<Child> services;
+    services.push_back(redis ? Child::start(Kind::Service, maxConnections, "127.0.0.1", redis->port())
+                             : Child::start(Kind::Service, maxConnections));
+    if (redis) services.push_back(Child::start(Kind::Service, maxConnections, "127.0.0.1", redis->port()));
+    const unsigned short helperPort = services.back().port;
     const int helperCount = count / 2;
     int fds[2];
     int release[2];
@@ -422,7 +434,7 @@ class Bench {
       int held = 0;
       idPrefix() = "helper";
       {
-        Session clients(Kind::Service, service.port);
+        Session clients(Kind::Service, helperPort);
         clients.connect(helperCount, false);
         held = clients.load.signedIn;
         (void)!write(fds[1], &held, sizeof held);
@@ -436,28 +448,36 @@ class Bench {
     close(release[0]);
     int held = 0;
     {
-      Session clients(Kind::Service, service.port);
+      Session clients(Kind::Service, services.front().port);
       const auto start = Clock::now();
       clients.connect(count - helperCount, false);
       int helperHeld = 0;
       if (read(fds[0], &helperHeld, sizeof helperHeld) != sizeof helperHeld) helperHeld = 0;
       held = clients.load.signedIn + helperHeld;
       const double took = std::chrono::duration<double>(Clock::now() - start).count();
-      std::size_t files = 0;
-      for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(service.pid) + "/fd")) {
-        (void)entry;
-        ++files;
+      std::string files, memory;
+      for (const Child& service : services) {
+        std::size_t open = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(service.pid) + "/fd")) {
+          (void)entry;
+          ++open;
+        }
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(service.rss()) / (1 << 20));
+        files += (files.empty() ? "" : " + ") + std::to_string(open);
+        memory += (memory.empty() ? "" : " + ") + std::string(text);
       }
-      std::printf("  %d idle connections tried (%s): %d signed in (%.1f s), %zu files open in the service,"
-                  " its resident memory %.1f MiB\n",
-                  count, maxConnections == 0 ? "the service's default limit" : "--max-connections 20000", held, took,
-                  files, static_cast<double>(service.rss()) / (1 << 20));
+      const std::string how = redis            ? "two processes of one cluster, half on each"
+                              : maxConnections ? "--max-connections " + std::to_string(maxConnections)
+                                               : "the service's default limit";
+      std::printf("  %d idle connections tried (%s): %d signed in (%.1f s), files open %s, resident memory %s MiB\n",
+                  count, how.c_str(), held, took, files.c_str(), memory.c_str());
       close(release[1]);
       waitpid(helper, nullptr, 0);
       clients.child.pid = -1;
     }
     close(fds[0]);
-    service.stop();
+    for (Child& service : services) service.stop();
     return held;
   }
 
@@ -575,5 +595,12 @@ int main(int argc, char** argv) {
   std::printf("  the open-file limit here is %zu per process (hard limit %zu)\n", raiseFiles(), hardFiles());
   Bench::holdIdle(20000, 0);
   Bench::holdIdle(20000, 20000);
+  // Past one process's file limit: the same players held by two processes of one cluster.
+  RedisServer redis;
+  if (redis.ok()) {
+    Bench::holdIdle(20000, 0, &redis);
+  } else {
+    std::printf("  redis-server did not start, so no cluster: %s\n", redis.error().c_str());
+  }
   return 0;
 }
