@@ -267,15 +267,23 @@ bool SqliteStore::addMeetings(const std::vector<std::pair<int64_t, int64_t>>& me
   bool ok = true;
   for (const auto& [a, b] : meetings) {
     for (const auto& [me, other] : {std::pair{a, b}, std::pair{b, a}}) {
-      Statement newest(m_db, m_statements,
-                       "INSERT INTO met (player, other, ord) VALUES (?1, ?2,"
-                       " (SELECT coalesce(max(ord), 0) + 1 FROM met WHERE player = ?1))"
-                       " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
-      ok = ok && newest.bind(1, me).bind(2, other).step() == SQLITE_DONE;
+      int64_t ord = 0;
+      {
+        Statement newest(m_db, m_statements, "SELECT coalesce(max(ord), 0) + 1 FROM met WHERE player = ?1");
+        ok = newest.bind(1, me).step() == SQLITE_ROW;
+        ord = newest.integer(0);
+      }
+      Statement meet(m_db, m_statements,
+                     "INSERT INTO met (player, other, ord) VALUES (?1, ?2, ?3)"
+                     " ON CONFLICT(player, other) DO UPDATE SET ord = excluded.ord");
+      ok = ok && meet.bind(1, me).bind(2, other).bind(3, ord).step() == SQLITE_DONE;
+      // A player's ords are distinct and positive, so one whose newest is within the bound
+      // has no more rows than it keeps: nothing to trim.
+      if (!ok || ord <= keep) continue;
       Statement trim(m_db, m_statements,
                      "DELETE FROM met WHERE player = ?1 AND ord <="
                      " (SELECT ord FROM met WHERE player = ?1 ORDER BY ord DESC LIMIT 1 OFFSET ?2)");
-      ok = ok && trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
+      ok = trim.bind(1, me).bind(2, static_cast<int64_t>(keep)).step() == SQLITE_DONE;
     }
     if (!ok) break;
   }
