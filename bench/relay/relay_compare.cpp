@@ -67,6 +67,13 @@ int64_t nowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Cl
 
 enum class Kind { Service, Reference };
 
+// Processor time this process has used, all its threads, in nanoseconds.
+int64_t processorNs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // A server in a child process: its pid and port. Stopped (SIGTERM) by stop(). It answers
 // storeBytes() over a pair of pipes.
 struct Child {
@@ -85,12 +92,13 @@ struct Child {
       close(pipeFds[0]);
       close(askFds[1]);
       close(answerFds[0]);
-      // Each byte asked is answered with the bytes SQLite holds in this process now.
+      // Each byte asked is answered: 's' with the bytes SQLite holds in this process now, 'c'
+      // with the processor time this process has used, in nanoseconds.
       std::thread([ask = askFds[0], answer = answerFds[1]] {
         char byte = 0;
         while (read(ask, &byte, 1) == 1) {
-          const int64_t bytes = sqlite3_memory_used();
-          if (write(answer, &bytes, sizeof bytes) != sizeof bytes) break;
+          const int64_t value = byte == 'c' ? processorNs() : sqlite3_memory_used();
+          if (write(answer, &value, sizeof value) != sizeof value) break;
         }
       }).detach();
       asio::io_context signalsIo;
@@ -158,8 +166,14 @@ struct Child {
     }
     return 0;
   }
-  // Processor time the child has used, user and system, in seconds.
+  // Processor time the child has used, user and system, in seconds: asked of the child itself
+  // (to the nanosecond), or read from /proc (to the clock tick) for one that is not ours.
   double cpuSeconds() const {
+    int64_t ns = 0;
+    const char byte = 'c';
+    if (askFd >= 0 && write(askFd, &byte, 1) == 1 && read(answerFd, &ns, sizeof ns) == sizeof ns) {
+      return static_cast<double>(ns) / 1e9;
+    }
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t end = text.rfind(')');
@@ -362,7 +376,8 @@ double percentile(std::vector<double> values, double p) {
 }
 
 struct Figures {
-  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0, pairCpu1000 = 0;
+  double perSecond = 0, p50 = 0, p99 = 0, bytesPerIdle = 0, storePerIdle = 0, pair1000 = 0, pair4000 = 0, pairCpu1000 = 0,
+         loadCpu1000 = 0;
 };
 
 // Runs one figure-set against a fresh server of `kind`.
@@ -393,22 +408,26 @@ class Bench {
     }
     // Each a median of five fresh servers: one run takes a tenth of a second, so other work on
     // the machine moves a single figure a lot.
-    figures.pair1000 = medianPairing(1000, &figures.pairCpu1000);
-    figures.pair4000 = medianPairing(4000, nullptr);
+    figures.pair1000 = medianPairing(1000, &figures.pairCpu1000, &figures.loadCpu1000);
+    figures.pair4000 = medianPairing(4000, nullptr, nullptr);
     return figures;
   }
 
   // The median time to connect and pair `count` players over five fresh servers; with `cpu`,
-  // the median of the server's processor time meanwhile too.
-  double medianPairing(int count, double* cpu) {
-    std::vector<double> times, cpus;
+  // the median of the server's processor time meanwhile too, and with `loadCpu` the
+  // generator's (this process's).
+  double medianPairing(int count, double* cpu, double* loadCpu) {
+    std::vector<double> times, cpus, loadCpus;
     for (int run = 0; run < 5; ++run) {
       Session session(m_kind);
       const double before = session.child.cpuSeconds();
+      const int64_t loadBefore = processorNs();
       times.push_back(session.connect(count));
+      loadCpus.push_back(static_cast<double>(processorNs() - loadBefore) / 1e9);
       cpus.push_back(session.child.cpuSeconds() - before);
     }
     if (cpu) *cpu = percentile(cpus, 0.5);
+    if (loadCpu) *loadCpu = percentile(loadCpus, 0.5);
     return percentile(times, 0.5);
   }
 
@@ -588,6 +607,7 @@ int main(int argc, char** argv) {
   row("connect and pair 1,000 players (ms, median of 5)", service.pair1000 * 1000, reference.pair1000 * 1000);
   row("connect and pair 4,000 players (ms, median of 5)", service.pair4000 * 1000, reference.pair4000 * 1000);
   row("  server processor time for 1,000 (ms)", service.pairCpu1000 * 1000, reference.pairCpu1000 * 1000);
+  row("  load generator's processor time for 1,000 (ms)", service.loadCpu1000 * 1000, reference.loadCpu1000 * 1000);
   std::printf("  service: 4,000 players take %.2fx the time of 1,000\n", service.pair1000 > 0 ? service.pair4000 / service.pair1000 : 0);
   // The service holds one file per connection besides its own (the listener, the event loop's,
   // the store's...); the clients are split over two processes, so only the service's file
