@@ -39,6 +39,16 @@ inline const char* const kPrintResult =
     "label resultMapsOpp\n"
     "label resultTotalOpp\n";
 
+// The two players' result boards mirror each other: each side's maps and total moves are the
+// other's numbers for its opponent.
+inline void expectMirroredBoards(ChildProcess& alice, ChildProcess& bob)
+{
+    EXPECT_EQ(alice.value("resultMapsMe"), bob.value("resultMapsOpp"));
+    EXPECT_EQ(alice.value("resultTotalMe"), bob.value("resultTotalOpp"));
+    EXPECT_EQ(alice.value("resultMapsOpp"), bob.value("resultMapsMe"));
+    EXPECT_EQ(alice.value("resultTotalOpp"), bob.value("resultTotalMe"));
+}
+
 // A save's match record.
 struct Record {
     int win = 0, draw = 0, lose = 0;

@@ -57,10 +57,7 @@ TEST_F(ClusterMatch, TwoGamesOnTwoProcessesRaceAWholeMatch)
     expectFinished(*alice, "Alice");
     expectFinished(*bob, "Bob");
     EXPECT_EQ(alice->value("resultMapsMe"), "3");
-    EXPECT_EQ(alice->value("resultMapsMe"), bob->value("resultMapsOpp"));
-    EXPECT_EQ(alice->value("resultTotalMe"), bob->value("resultTotalOpp"));
-    EXPECT_EQ(alice->value("resultMapsOpp"), bob->value("resultMapsMe"));
-    EXPECT_EQ(alice->value("resultTotalOpp"), bob->value("resultTotalMe"));
+    expectMirroredBoards(*alice, *bob);
     EXPECT_EQ(save("Alice").win, 1);
     EXPECT_EQ(save("Bob").lose, 1);
 }

@@ -147,10 +147,7 @@ TEST_F(MatchRace, ThreeMapsGiveOneWinAndOneLossInBothSavesTheBoardsAgreeAndTheSe
     expectFinished(*bob, "Bob");
 
     EXPECT_EQ(alice->value("resultMapsMe"), "3");
-    EXPECT_EQ(alice->value("resultMapsMe"), bob->value("resultMapsOpp"));
-    EXPECT_EQ(alice->value("resultTotalMe"), bob->value("resultTotalOpp"));
-    EXPECT_EQ(alice->value("resultMapsOpp"), bob->value("resultMapsMe"));
-    EXPECT_EQ(alice->value("resultTotalOpp"), bob->value("resultTotalMe"));
+    expectMirroredBoards(*alice, *bob);
     EXPECT_NE(alice->value("resultTotalMe"), "0");
 
     const Record a = save("Alice");

@@ -77,10 +77,7 @@ protected:
                                                  << b.win << "/" << b.draw << "/" << b.lose << "\nAlice:\n"
                                                  << alice.output() << "Bob:\n" << bob.output() << "service:\n"
                                                  << m_service->output();
-        EXPECT_EQ(alice.value("resultMapsMe"), bob.value("resultMapsOpp"));
-        EXPECT_EQ(alice.value("resultTotalMe"), bob.value("resultTotalOpp"));
-        EXPECT_EQ(alice.value("resultMapsOpp"), bob.value("resultMapsMe"));
-        EXPECT_EQ(alice.value("resultTotalOpp"), bob.value("resultTotalMe"));
+        expectMirroredBoards(alice, bob);
     }
 
     // Both players solve the three maps at the same pace from the same moment.
