@@ -144,22 +144,14 @@ void ServiceCluster::onSeated(const ClusterMessage& message) {
   const auto claim = m_claims.find(message.to);
   if (claim == m_claims.end() || claim->second.process != message.process || claim->second.session != message.from) {
     // No claim of ours: the seat on that side is given back.
-    ClusterMessage leave;
-    leave.type = "leave";
-    leave.from = message.to;
-    leave.to = message.from;
-    send(message.process, leave);
+    sendLeave(message.process, message.to, message.from);
     return;
   }
   const bool invitation = claim->second.invitation;
   m_claims.erase(claim);
   const auto session = local(message.to);
   if (!session || !(session->waiting || invitation) || session->room) {
-    ClusterMessage leave;
-    leave.type = "leave";
-    leave.from = message.to;
-    leave.to = message.from;
-    send(message.process, leave);
+    sendLeave(message.process, message.to, message.from);
     return;
   }
   const auto remote = keepRemote(message);

@@ -32,13 +32,7 @@ void ServiceCluster::relay(Member& from, RemoteMember& target, const std::string
 }
 
 void ServiceCluster::left(Member& member, RemoteMember& remote) {
-  if (!member.isPractice() && !member.isRemote()) {
-    ClusterMessage message;
-    message.type = "leave";
-    message.from = static_cast<Session&>(member).id;
-    message.to = remote.session;
-    send(remote.process, std::move(message));
-  }
+  if (!member.isPractice() && !member.isRemote()) sendLeave(remote.process, static_cast<Session&>(member).id, remote.session);
   forget(remote);
 }
 
@@ -46,11 +40,7 @@ void ServiceCluster::onRelayed(const std::string& process, uint64_t from, uint64
   const auto session = local(to);
   const auto remote = session ? roomMateOf(*session, process, from) : nullptr;
   if (!remote) {
-    ClusterMessage leave;
-    leave.type = "leave";
-    leave.from = to;
-    leave.to = from;
-    send(process, std::move(leave));
+    sendLeave(process, to, from);
     return;
   }
   if (!m_core.relay(*remote, payload)) {

@@ -226,6 +226,14 @@ void ServiceCluster::send(const std::string& process, ClusterMessage message) {
   m_link.command({"PUBLISH", "velmstone:process:" + process, writeClusterMessage(message)});
 }
 
+void ServiceCluster::sendLeave(const std::string& process, uint64_t from, uint64_t to) {
+  ClusterMessage leave;
+  leave.type = "leave";
+  leave.from = from;
+  leave.to = to;
+  send(process, std::move(leave));
+}
+
 void ServiceCluster::flush(const std::string& process, Outbox& box) {
   endRelayBatch(box.text);
   std::vector<std::string> args;

@@ -92,6 +92,8 @@ class ServiceCluster {
   void failClaims(const std::function<bool(const Claim&)>& which);
   // Sends a message on the process's channel, after the payloads gathered for it.
   void send(const std::string& process, ClusterMessage message);
+  // Tells `process` that connection `from` here left the room it shares with its `to`.
+  void sendLeave(const std::string& process, uint64_t from, uint64_t to);
   // The payloads gathered for one process: one PUBLISH.
   struct Outbox {
     std::string text;
