@@ -64,14 +64,30 @@ Json::Value opponent(LineClient& client) {
   }
 }
 
-// `first` waits in the queue, then `second` asks and takes the seat: true when each was told
-// the other by name.
+// What the two players of a new room were told: of themselves ("setmy") and of the other
+// ("sendmydata"); null where it never came.
+struct Pairing {
+  Json::Value myFirst, oppFirst, mySecond, oppSecond;
+};
+
+// `first` waits in the queue, then `second` asks and takes the seat.
+Pairing seatPair(const RedisServer& redis, LineClient& first, LineClient& second) {
+  Pairing pairing;
+  first.request("startmatch");
+  if (!queued(redis, 1)) return pairing;
+  second.request("startmatch");
+  if (const auto my = first.waitForData("setmy")) pairing.myFirst = *my;
+  pairing.oppFirst = opponent(first);
+  if (const auto my = second.waitForData("setmy")) pairing.mySecond = *my;
+  pairing.oppSecond = opponent(second);
+  return pairing;
+}
+
+// As seatPair(): true when each was told the other by name.
 bool matched(const RedisServer& redis, LineClient& first, LineClient& second, const std::string& firstName,
              const std::string& secondName) {
-  first.request("startmatch");
-  if (!queued(redis, 1)) return false;
-  second.request("startmatch");
-  return opponent(first)["name"] == secondName && opponent(second)["name"] == firstName;
+  const Pairing pairing = seatPair(redis, first, second);
+  return pairing.oppFirst["name"] == secondName && pairing.oppSecond["name"] == firstName;
 }
 
 struct Cluster {
@@ -91,21 +107,16 @@ TEST(Cluster, PlayersOnTwoProcessesMatchRelayInOrderAndLeave) {
   LineClient a(cluster.port(0)), b(cluster.port(1));
   ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
   ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  const auto myA = a.waitForData("setmy");
-  const Json::Value oppA = opponent(a);
-  const auto myB = b.waitForData("setmy");
-  const Json::Value oppB = opponent(b);
-  ASSERT_TRUE(myA && myB) << cluster.services[0]->log() << "----\n" << cluster.services[1]->log();
+  const Pairing pairing = seatPair(cluster.redis, a, b);
+  const Json::Value &myA = pairing.myFirst, &oppA = pairing.oppFirst, &myB = pairing.mySecond, &oppB = pairing.oppSecond;
+  ASSERT_TRUE(myA.isObject() && myB.isObject()) << cluster.services[0]->log() << "----\n" << cluster.services[1]->log();
   EXPECT_EQ(oppA["name"], "Beta");
   EXPECT_EQ(oppB["name"], "Alpha");
   // Each side sees the other's own parid and id: the two devices agree on who is who.
-  EXPECT_EQ(oppA["parid"], (*myB)["parid"]);
-  EXPECT_EQ(oppB["parid"], (*myA)["parid"]);
-  EXPECT_EQ(oppA["id"], (*myB)["id"]);
-  EXPECT_NE((*myA)["parid"], (*myB)["parid"]);
+  EXPECT_EQ(oppA["parid"], myB["parid"]);
+  EXPECT_EQ(oppB["parid"], myA["parid"]);
+  EXPECT_EQ(oppA["id"], myB["id"]);
+  EXPECT_NE(myA["parid"], myB["parid"]);
   EXPECT_EQ(integer(cluster.redis.command("ZCARD velmstone:queue")), 0);
 
   // Both send at once under load: each receives every message of the other, in order, each
@@ -245,11 +256,7 @@ TEST(Cluster, PlayersMetAcrossProcessesAreKeptInASharedStore) {
     LineClient a(services[0]->port()), b(services[1]->port());
     ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
     ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-    a.request("startmatch");
-    ASSERT_TRUE(queued(redis, 1));
-    b.request("startmatch");
-    ASSERT_TRUE(a.waitForData("setopp"));
-    ASSERT_TRUE(b.waitForData("setopp"));
+    ASSERT_TRUE(matched(redis, a, b, "Alpha", "Beta"));
     for (auto [client, other] : {std::pair<LineClient*, const char*>{&a, "Beta"}, {&b, "Alpha"}}) {
       const Json::Value met = inviteList(*client)["met"];
       ASSERT_EQ(met.size(), 1u) << met << services[0]->log() << "----\n" << services[1]->log();
@@ -406,14 +413,9 @@ TEST(Cluster, ABatchOfPayloadsIsRelayedWholeInItsOrder) {
   LineClient a(cluster.port(0)), b(cluster.port(1));
   ASSERT_TRUE(a.signIn("dev-a", "Alpha"));
   ASSERT_TRUE(b.signIn("dev-b", "Beta"));
-  a.request("startmatch");
-  ASSERT_TRUE(queued(cluster.redis, 1));
-  b.request("startmatch");
-  const auto myA = a.waitForData("setmy");
-  const auto myB = b.waitForData("setmy");
-  ASSERT_TRUE(myA && myB);
-  ASSERT_EQ(opponent(a)["name"], "Beta");
-  ASSERT_EQ(opponent(b)["name"], "Alpha");
+  const Pairing pairing = seatPair(cluster.redis, a, b);
+  ASSERT_EQ(pairing.oppFirst["name"], "Beta");
+  ASSERT_EQ(pairing.oppSecond["name"], "Alpha");
   // Where each player's connection is: "<process>:<connection>:<name>".
   const auto where = [&](const Json::Value& my) {
     const std::string entry = cluster.redis.command("HGET velmstone:players " + my["id"].asString());
@@ -421,8 +423,8 @@ TEST(Cluster, ABatchOfPayloadsIsRelayedWholeInItsOrder) {
     EXPECT_NE(second, std::string::npos) << entry;
     return std::pair{entry.substr(0, colon), entry.substr(colon + 1, second - colon - 1)};
   };
-  const auto [processA, connectionA] = where(*myA);
-  const auto [processB, connectionB] = where(*myB);
+  const auto [processA, connectionA] = where(pairing.myFirst);
+  const auto [processB, connectionB] = where(pairing.mySecond);
   const std::string entry = "[" + connectionB + "," + connectionA + ",";
   const std::string head = "PUBLISH velmstone:process:" + processA + " '{\"t\":\"msgs\",\"fp\":\"" + processB + "\",\"m\":[";
   EXPECT_EQ(integer(cluster.redis.command(head + entry + "\"lost\"]," + entry + "\"bad\\q\"]]}'")), 1);
